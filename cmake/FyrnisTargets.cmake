@@ -1,0 +1,44 @@
+# Shared helpers so every deliverable is built the same way.
+
+# fyrnis_add_library(<name> [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
+# A shared library from src/**/*.cpp with public headers in include/.
+# Symbols are hidden unless marked with the deliverable's export macro.
+function(fyrnis_add_library name)
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  add_library(${name} SHARED ${sources})
+  target_include_directories(${name}
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
+  set_target_properties(${name} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+endfunction()
+
+# fyrnis_add_tests(<prefix> LINKS ...)
+# One GoogleTest executable per tests/*.cpp, so each test file builds and
+# fails on its own. The test files see the library's private src/ folder
+# only when PRIVATE_INCLUDES names it.
+function(fyrnis_add_tests prefix)
+  if(NOT FYRNIS_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_INCLUDES" ${ARGN})
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  foreach(source ${test_sources})
+    get_filename_component(stem ${source} NAME_WE)
+    set(target ${prefix}_${stem})
+    add_executable(${target} ${source})
+    target_include_directories(${target} PRIVATE ${ARG_PRIVATE_INCLUDES}
+                               ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main Threads::Threads)
+    add_test(NAME ${target} COMMAND ${target}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    set_tests_properties(${target} PROPERTIES LABELS ${prefix})
+  endforeach()
+endfunction()
