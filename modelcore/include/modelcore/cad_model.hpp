@@ -1,0 +1,113 @@
+#pragma once
+
+#include "modelcore/assem_comp.hpp"
+#include "modelcore/cad_base.hpp"
+#include "modelcore/cad_cs.hpp"
+#include "modelcore/cad_joint.hpp"
+#include "modelcore/cad_model_ref.hpp"
+#include "modelcore/cad_xml_fwd.hpp"
+#include "modelcore/constrain.hpp"
+#include "modelcore/export.hpp"
+#include "modelcore/tavit_types.hpp"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace modelcore {
+
+/// A part or sub-assembly definition: its placed children, constraints, CAD
+/// joints, coordinate systems and mass properties.
+class MODELCORE_API CadModel : public CadBase {
+public:
+    /// Copies everything; a null material means none; all lists start empty.
+    CadModel(const std::string &name, double mass, const double inertia[6], const double cg[3],
+             double volume, double surfaceArea, const std::string &geomFileName,
+             const tavit_vis_mat_prop *material);
+    /// Shares the lists' elements, owns its own material copy.
+    CadModel(const CadModel &other);
+    CadModel &operator=(const CadModel &other);
+    ~CadModel() override;
+
+    /// Appends a placed child and numbers it among the children of the same
+    /// name; an empty pointer is ignored.
+    void addCadModelRef(boost::shared_ptr<CadModelRef> ref);
+    /// Appends a constraint; an empty pointer is ignored.
+    void addConstrain(boost::shared_ptr<Constrain> constrain);
+    /// Appends a CAD joint; an empty pointer is ignored.
+    void addCadJoint(boost::shared_ptr<CadJoint> joint);
+    /// Appends a coordinate system; an empty pointer is ignored.
+    void addCS(boost::shared_ptr<CadCS> cs);
+
+    /// Number of placed children.
+    std::size_t getChildModelCount() const { return m_children.size(); }
+    /// Number of constraints.
+    std::size_t getConstrainCount() const { return m_constrains.size(); }
+    /// Number of CAD joints.
+    std::size_t getCadJointCount() const { return m_joints.size(); }
+    /// Number of coordinate systems.
+    std::size_t getCSCount() const { return m_coordinateSystems.size(); }
+
+    /// The child at the index, or an empty pointer past the end.
+    boost::shared_ptr<CadModelRef> getChildModelAt(std::size_t index);
+    /// The child at the index read-only, or an empty pointer past the end.
+    boost::shared_ptr<const CadModelRef> getChildModelAt(std::size_t index) const;
+    /// The constraint at the index, or an empty pointer past the end.
+    boost::shared_ptr<const Constrain> getConstrainAt(std::size_t index) const;
+    /// The CAD joint at the index, or an empty pointer past the end.
+    boost::shared_ptr<const CadJoint> getCadJointAt(std::size_t index) const;
+    /// The coordinate system at the index, or an empty pointer past the end.
+    boost::shared_ptr<CadCS> getCSAt(std::size_t index);
+    /// The coordinate system at the index read-only, or an empty pointer past the end.
+    boost::shared_ptr<const CadCS> getCSAt(std::size_t index) const;
+
+    /// Mass in the default mass unit.
+    double getMass() const { return m_mass; }
+    /// Volume in the default length unit cubed.
+    double getVolume() const { return m_volume; }
+    /// Surface area in the default length unit squared.
+    double getSArea() const { return m_surfaceArea; }
+    /// Ixx, Iyy, Izz, Ixy, Ixz, Iyz.
+    const double *getInertia() const { return m_inertia; }
+    /// Centre of gravity in the definition's own frame.
+    const double *getCG() const { return m_cg; }
+    /// The geometry file name.
+    const std::string &getFileName() const { return m_geomFileName; }
+    /// Replaces the geometry file name.
+    void setGeomFileName(std::string &fileName);
+
+    /// The definition's appearance, or null.
+    const tavit_vis_mat_prop *getMatProps() const { return m_material.get(); }
+    /// Keeps a copy of the given material; null removes it.
+    void setMatProp(const tavit_vis_mat_prop *material);
+
+    /// Writes the fully expanded instance tree as a Plenra XML file: 0 when
+    /// written, 3 otherwise (also for a model that places itself).
+    TavitError writeToXML(const std::string &path) const;
+    /// A new, unattached element describing the model with all its placements
+    /// and constraints; null for a model that places itself.
+    xercesc::DOMElement *writeToXMLElement(xercesc::DOMDocument *document) const;
+    /// CAD documents are not read back: always an empty pointer and error 3.
+    boost::shared_ptr<CadModel> readFromXML(TavitError *error, const std::string &path) const;
+    /// CAD documents are not read back: always an empty pointer.
+    static boost::shared_ptr<CadModel> readFromXMLElement(xercesc::DOMElement *element,
+                                                          ReadHelper &helper);
+
+private:
+    std::vector<boost::shared_ptr<CadModelRef>> m_children;
+    std::vector<boost::shared_ptr<Constrain>> m_constrains;
+    std::vector<boost::shared_ptr<CadJoint>> m_joints;
+    std::vector<boost::shared_ptr<CadCS>> m_coordinateSystems;
+    double m_mass;
+    double m_inertia[6];
+    double m_cg[3];
+    double m_volume;
+    double m_surfaceArea;
+    std::string m_geomFileName;
+    std::unique_ptr<tavit_vis_mat_prop> m_material;
+};
+
+} // namespace modelcore

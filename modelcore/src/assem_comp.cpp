@@ -1,0 +1,165 @@
+#include "modelcore/assem_comp.hpp"
+
+#include "modelcore/cad_model.hpp"
+#include "modelcore/vector_util.hpp"
+
+#include <algorithm>
+
+namespace modelcore {
+
+namespace {
+
+/// One level of the path search: a model whose children are being tried, and
+/// where in the wanted text the next child's name must start.
+struct SearchLevel {
+    CadModel *model;
+    std::size_t nextChild;
+    std::size_t nameOffset;
+};
+
+bool isOnChain(const std::vector<SearchLevel> &levels, const CadModel *model)
+{
+    return std::any_of(levels.begin(), levels.end(),
+                       [model](const SearchLevel &level) { return level.model == model; });
+}
+
+} // namespace
+
+AssemComp::AssemComp() = default;
+
+AssemComp::AssemComp(const AssemComp &other) = default;
+
+AssemComp &AssemComp::operator=(const AssemComp &other) = default;
+
+AssemComp::~AssemComp() = default;
+
+void AssemComp::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
+{
+    if (ref) {
+        m_path.push_back(ref);
+    }
+}
+
+void AssemComp::removeRefFromBack()
+{
+    if (!m_path.empty()) {
+        m_path.pop_back();
+    }
+}
+
+boost::shared_ptr<const CadModelRef> AssemComp::getCadModelRefAt(std::size_t index) const
+{
+    if (index >= m_path.size()) {
+        return boost::shared_ptr<const CadModelRef>();
+    }
+    return m_path[index];
+}
+
+boost::shared_ptr<const CadModelRef> AssemComp::getCadModelRefAtEnd() const
+{
+    if (m_path.empty()) {
+        return boost::shared_ptr<const CadModelRef>();
+    }
+    return m_path.back();
+}
+
+std::string AssemComp::getName() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < m_path.size(); ++i) {
+        if (i > 0) {
+            text += '/';
+        }
+        text += m_path[i]->getName();
+    }
+    return text;
+}
+
+AssemComp *AssemComp::copy() const
+{
+    return new AssemComp(*this);
+}
+
+// Depth-first, children in list order, an instance before what lies below it.
+// Only a child whose name continues the wanted text up to its end or up to a
+// "/" can lead to a match, so no other subtree is entered: each lookup costs
+// the siblings tried along one chain, not the whole tree.
+AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr<CadModel> assembly)
+{
+    if (!assembly) {
+        return nullptr;
+    }
+    std::vector<SearchLevel> levels{{assembly.get(), 0, 0}};
+    AssemComp working;
+    while (!levels.empty()) {
+        SearchLevel &level = levels.back();
+        if (level.nextChild >= level.model->getChildModelCount()) {
+            levels.pop_back();
+            working.removeRefFromBack();
+            continue;
+        }
+        boost::shared_ptr<CadModelRef> child = level.model->getChildModelAt(level.nextChild++);
+        const std::string &name = child->getName();
+        if (path.compare(level.nameOffset, name.size(), name) != 0) {
+            continue;
+        }
+        const std::size_t nameEnd = level.nameOffset + name.size();
+        if (nameEnd == path.size()) {
+            working.addCadModelRef(child);
+            return working.copy();
+        }
+        CadModel *inner = child->getCadModel().get();
+        if (path[nameEnd] != '/' || inner == nullptr) {
+            continue;
+        }
+        // A model met again on its own chain places itself: the tree is
+        // broken and no path through it is trustworthy.
+        if (isOnChain(levels, inner)) {
+            return nullptr;
+        }
+        working.addCadModelRef(child);
+        levels.push_back(SearchLevel{inner, 0, nameEnd + 1});
+    }
+    return nullptr;
+}
+
+void AssemComp::getCumulativeTransform(double rotation[9], double translation[3], double &scale) const
+{
+    if (m_path.empty()) {
+        util::setIdentityMat3(rotation);
+        std::fill(translation, translation + 3, 0.0);
+        scale = 1.0;
+        return;
+    }
+    const CadModelRef &root = *m_path.front();
+    std::copy(root.getRotation(), root.getRotation() + 9, rotation);
+    std::copy(root.getTrans(), root.getTrans() + 3, translation);
+    scale = root.getScale();
+    for (std::size_t i = 1; i < m_path.size(); ++i) {
+        const CadModelRef &element = *m_path[i];
+        double accumulatedRotation[9];
+        double accumulatedTranslation[3];
+        std::copy(rotation, rotation + 9, accumulatedRotation);
+        std::copy(translation, translation + 3, accumulatedTranslation);
+        const double accumulatedScale = scale;
+        util::composeTransforms(element.getRotation(), element.getTrans(), element.getScale(),
+                                accumulatedRotation, accumulatedTranslation, accumulatedScale,
+                                rotation, translation, scale);
+    }
+}
+
+void AssemComp::transformToAssemCS(const double in[3], double out[3], bool direction) const
+{
+    static const double noTranslation[3] = {0.0, 0.0, 0.0};
+    double vector[3] = {in[0], in[1], in[2]};
+    for (auto element = m_path.rbegin(); element != m_path.rend(); ++element) {
+        const double *translation = direction ? noTranslation : (*element)->getTrans();
+        double mapped[3];
+        util::transformPoint(vector, (*element)->getRotation(), translation, (*element)->getScale(),
+                             mapped);
+        std::copy(mapped, mapped + 3, vector);
+    }
+    std::copy(vector, vector + 3, out);
+}
+
+} // namespace modelcore
