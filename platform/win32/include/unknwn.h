@@ -1,0 +1,14 @@
+#pragma once
+// IUnknown of the Windows stand-in: reference counting and interface lookup.
+
+#include "guiddef.h"
+#include "winerror.h"
+
+EXTERN_C DECLSPEC_IMPORT const IID IID_IUnknown;
+
+struct IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) = 0;
+  virtual ULONG STDMETHODCALLTYPE AddRef() = 0;
+  virtual ULONG STDMETHODCALLTYPE Release() = 0;
+};
+typedef IUnknown* LPUNKNOWN;
