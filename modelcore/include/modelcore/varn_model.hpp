@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "modelcore/export.hpp"
+#include "modelcore/subsystem.hpp"
+#include "modelcore/tavit_types.hpp"
+#include "modelcore/varn_base.hpp"
+
+// The read option belongs to the simplifier, whose header must not include
+// this one.
+#if __has_include("modelcore/mechanism_simplifier.hpp")
+#  include "modelcore/mechanism_simplifier.hpp"
+#  define MODELCORE_HAS_MECHANISM_SIMPLIFIER 1
+#endif
+
+namespace modelcore {
+
+/// A whole multibody model: one top subsystem and the data of its making.
+class MODELCORE_API VarnModel : public VarnBase {
+public:
+    /// Shares top without setting its parent.
+    VarnModel(const std::string &createdUsing, const std::string &createdFrom,
+              const std::string &createdOn, const std::string &createdBy,
+              const std::string &name, boost::shared_ptr<Subsystem> top);
+    VarnModel(const VarnModel &other);
+    VarnModel &operator=(const VarnModel &other);
+    ~VarnModel() override;
+
+    boost::shared_ptr<Subsystem> getTopSubsystem();
+    /// The next frame identifier of this model: 0, 1, 2, ...
+    int getNextFrameId();
+
+#if defined(MODELCORE_HAS_MECHANISM_SIMPLIFIER)
+    /// Reads a Plenra XML model file, simplified as the option says; on
+    /// failure the result is empty and *error is 3.
+    static boost::shared_ptr<VarnModel> readFromXML(TavitError *error, std::string const &path,
+                                                    MechanismSimplifier::Option option);
+#endif
+    /// Reads the model from the document's root element.
+    static boost::shared_ptr<VarnModel> readFromXMLElement(xercesc::DOMElement *root,
+                                                           ReadHelper &helper);
+    /// Writes the model as a Plenra XML file: 0 when written, else 3.
+    TavitError writeToXML(std::string const &path) const;
+    /// Fills the document's root element and returns it.
+    xercesc::DOMElement *writeToXMLElement(xercesc::DOMDocument *doc) const;
+
+private:
+    std::string createdUsing;
+    std::string createdFrom;
+    std::string createdOn;
+    std::string createdBy;
+    boost::shared_ptr<Subsystem> topSubsystem;
+    int32_t frameCounter;
+};
+
+} // namespace modelcore

@@ -1,0 +1,175 @@
+#include "modelcore/joint.hpp"
+
+#include <memory>
+#include <stdexcept>
+
+#include <boost/pointer_cast.hpp>
+
+#include "modelcore/body.hpp"
+#include "modelcore/enum_strings.hpp"
+#include "modelcore/ground.hpp"
+#include "modelcore/varn_model.hpp"
+
+namespace modelcore {
+namespace {
+
+const char *const kWorld = "WORLD";
+
+bool isBody(const boost::shared_ptr<VarnBase> &end) {
+    return boost::dynamic_pointer_cast<Body>(end) != nullptr;
+}
+
+bool isGround(const boost::shared_ptr<VarnBase> &end) {
+    return boost::dynamic_pointer_cast<Ground>(end) != nullptr;
+}
+
+/// Rejects, before anything is attached, what the constructor cannot join.
+void checkJointArguments(const boost::shared_ptr<VarnModel> &model,
+                         const boost::shared_ptr<VarnBase> &base,
+                         const boost::shared_ptr<VarnBase> &follower,
+                         const double *basePosition, const double *followerPosition) {
+    for (const auto *end : {&base, &follower})
+        if (!isBody(*end) && !isGround(*end))
+            throw std::invalid_argument("Joint: an end is neither a Body nor a Ground");
+    if (!model && (isBody(base) || isBody(follower)))
+        throw std::invalid_argument("Joint: a body end needs a model");
+    if (basePosition == nullptr || followerPosition == nullptr)
+        throw std::invalid_argument("Joint: missing end position");
+}
+
+} // namespace
+
+const double Joint::varnNullAxis[3] = {1.0, 1.0, 1.0};
+
+Joint::Joint(boost::shared_ptr<VarnModel> model, boost::shared_ptr<VarnBase> base,
+             boost::shared_ptr<VarnBase> follower, const double *basePosition,
+             const double *followerPosition, TavitLengthUnit units, std::string nodeID)
+    : type(TAVIT_JOINT_SIMPLE) {
+    checkJointArguments(model, base, follower, basePosition, followerPosition);
+    std::string name = composeName(base, follower);
+    setName(name);
+    boost::shared_ptr<Frame> baseEnd = attachEndFrame(model.get(), base, units, nodeID);
+    boost::shared_ptr<Frame> followerEnd = attachEndFrame(model.get(), follower, units, nodeID);
+    baseEnd->setPosition(basePosition);
+    followerEnd->setPosition(followerPosition);
+    baseFrame.reset(new FrameRef(baseEnd));
+    followerFrame.reset(new FrameRef(followerEnd));
+    setNodeID(nodeID);
+}
+
+Joint::Joint(const std::string &name, boost::shared_ptr<FrameRef> base,
+             boost::shared_ptr<FrameRef> follower, std::string nodeID)
+    : VarnBase(name), baseFrame(std::move(base)), followerFrame(std::move(follower)),
+      type(TAVIT_JOINT_SIMPLE) {
+    setNodeID(std::move(nodeID));
+}
+
+Joint::Joint(const Joint &other) = default;
+Joint &Joint::operator=(const Joint &other) = default;
+Joint::~Joint() = default;
+
+std::string Joint::composeName(const boost::shared_ptr<VarnBase> &base,
+                               const boost::shared_ptr<VarnBase> &follower) {
+    return base->getName() + "--" + follower->getName();
+}
+
+boost::shared_ptr<Frame> Joint::attachEndFrame(VarnModel *model,
+                                               const boost::shared_ptr<VarnBase> &end,
+                                               TavitLengthUnit units, const std::string &nodeID) {
+    const std::string frameNodeID = nodeID + "::" + end->getNodeID() + "(AUTOGEN)";
+    if (boost::shared_ptr<Body> body = boost::dynamic_pointer_cast<Body>(end)) {
+        boost::shared_ptr<Frame> frame(new Frame("", model->getNextFrameId(), units));
+        body->addLink(frame);
+        frame->setParent(body);
+        frame->setNodeID(frameNodeID);
+        return frame;
+    }
+    // A ground lends its own frame.
+    boost::shared_ptr<Ground> ground = boost::dynamic_pointer_cast<Ground>(end);
+    boost::shared_ptr<Frame> frame = ground->getFrame();
+    frame->setParent(ground);
+    frame->setNodeID(frameNodeID);
+    return frame;
+}
+
+boost::shared_ptr<FrameRef> Joint::getBaseFrame() const { return baseFrame; }
+boost::shared_ptr<FrameRef> Joint::getFollowerFrame() const { return followerFrame; }
+size_t Joint::getPrimitiveCount() const { return primitives.size(); }
+
+boost::shared_ptr<const Primitive> Joint::getPrimitiveAt(size_t index) const {
+    if (index >= primitives.size())
+        return boost::shared_ptr<const Primitive>();
+    return primitives[index];
+}
+
+void Joint::addPrimitive(boost::shared_ptr<Primitive> primitive) {
+    primitives.push_back(std::move(primitive));
+}
+
+void Joint::addPrimitive(TavitPrimType primType, const double axis[3],
+                         const std::string &refFrame) {
+    primitives.push_back(boost::shared_ptr<Primitive>(new Primitive(primType, axis, refFrame)));
+}
+
+void Joint::addMassLessConnectorPrims(TavitJointType kind, const double axis1[3],
+                                      const std::string &refFrame1, const double axis2[3],
+                                      const std::string &refFrame2) {
+    TavitPrimType first = TAVIT_PRIM_REVOLUTE;
+    TavitPrimType second = TAVIT_PRIM_REVOLUTE;
+    switch (kind) {
+    case TAVIT_JOINT_MASSLESS_CONNECTOR_RS:
+        second = TAVIT_PRIM_SPHERICAL;
+        break;
+    case TAVIT_JOINT_MASSLESS_CONNECTOR_SS:
+        first = second = TAVIT_PRIM_SPHERICAL;
+        break;
+    case TAVIT_JOINT_MASSLESS_CONNECTOR_PS:
+        first = TAVIT_PRIM_PRISMATIC;
+        second = TAVIT_PRIM_SPHERICAL;
+        break;
+    default:
+        break;
+    }
+    addPrimitive(first, axis1, refFrame1);
+    addPrimitive(second, axis2, refFrame2);
+    type = TAVIT_JOINT_MASSLESS_CONNECTOR;
+}
+
+TavitJointType Joint::getType() const { return type; }
+void Joint::setType(TavitJointType type_) { type = type_; }
+void Joint::setType(std::string text) { type = util::fromStrToJointType(text); }
+std::string Joint::getTypeName() const { return util::fromJointTypeToStr(type); }
+const std::string &Joint::getStatus() const { return status; }
+void Joint::setStatus(const std::string &status_) { status = status_; }
+
+Joint *Joint::varnCreateWeldJoint(boost::shared_ptr<VarnModel> model,
+                                  boost::shared_ptr<VarnBase> base,
+                                  boost::shared_ptr<VarnBase> follower,
+                                  const double *basePosition, const double *followerPosition,
+                                  TavitLengthUnit units, std::string nodeID) {
+    // Both ends sit where the body is, preferring the base end.
+    const double *position =
+        (!isBody(base) && isBody(follower)) ? followerPosition : basePosition;
+    std::unique_ptr<Joint> joint(
+        new Joint(model, base, follower, position, position, units, nodeID));
+    joint->addPrimitive(TAVIT_PRIM_WELD, varnNullAxis, kWorld);
+    joint->type = TAVIT_JOINT_WELD;
+    return joint.release();
+}
+
+Joint *Joint::varnCreateSixDOFJoint(boost::shared_ptr<VarnModel> model,
+                                    boost::shared_ptr<VarnBase> base,
+                                    boost::shared_ptr<VarnBase> follower,
+                                    const double *basePosition, const double *followerPosition,
+                                    TavitLengthUnit units, std::string nodeID) {
+    static const double kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    std::unique_ptr<Joint> joint(
+        new Joint(model, base, follower, basePosition, followerPosition, units, nodeID));
+    for (const auto &axis : kAxes)
+        joint->addPrimitive(TAVIT_PRIM_PRISMATIC, axis, kWorld);
+    joint->addPrimitive(TAVIT_PRIM_SPHERICAL, varnNullAxis, kWorld);
+    joint->type = TAVIT_JOINT_SIMPLE;
+    return joint.release();
+}
+
+} // namespace modelcore
