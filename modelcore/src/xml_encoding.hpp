@@ -1,0 +1,120 @@
+#pragma once
+
+// Shared by every Plenra XML reader and writer inside modelcore: the library
+// set-up around one operation, the value encoding of elements, child lookups,
+// the material element, and safe file parsing and writing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+
+#include "modelcore/export.hpp"
+#include "modelcore/tavit_types.hpp"
+#include "modelcore/xml_numbers.hpp"
+
+namespace modelcore {
+namespace util {
+
+/// Keeps the XML library initialised for one read or write; initialises ICU
+/// once per process. No DOM object of the operation may outlive it.
+class MODELCORE_API init_xml {
+public:
+    init_xml();
+    virtual ~init_xml();
+    init_xml(const init_xml &) = delete;
+    init_xml &operator=(const init_xml &) = delete;
+};
+
+/// Error handler of a SAX-style parser: throws the parser's message as a std::string.
+class MODELCORE_API XMLErrorHandler : public xercesc::ErrorHandler {
+public:
+    void warning(const xercesc::SAXParseException &) override;
+    void error(const xercesc::SAXParseException &exception) override;
+    void fatalError(const xercesc::SAXParseException &exception) override;
+    void resetErrors() override;
+};
+
+// ---- Writing ---------------------------------------------------------------
+
+/// The text between one pair of double quotes; nothing inside is escaped.
+MODELCORE_API std::string quoteString(std::string const &text);
+
+/// A new, unattached element named tag holding one text node; passes on the
+/// XML library's exceptions (an invalid tag, for instance).
+MODELCORE_API xercesc::DOMElement *createTextElement(xercesc::DOMDocument *doc, std::string const &tag,
+                                       std::string const &text);
+
+/// A new, unattached element holding one empty text node, so that it is
+/// serialised as a start and an end tag.
+MODELCORE_API xercesc::DOMElement *createEmptyListElement(xercesc::DOMDocument *doc, std::string const &tag);
+
+/// The unattached "MaterialProp" element of the record; null for a null record.
+MODELCORE_API xercesc::DOMElement *writeMaterialProp(xercesc::DOMDocument *doc, tavit_vis_mat_prop const *material);
+
+/// Pretty-prints the node onto the target; never throws, false with error set on failure.
+MODELCORE_API bool serializeDocument(xercesc::DOMNode *node, xercesc::XMLFormatTarget *target, std::string &error);
+
+/// Releases a DOM document when its owner goes out of scope.
+struct MODELCORE_API DocumentRelease {
+    void operator()(xercesc::DOMDocument *doc) const;
+};
+using DocumentPtr = std::unique_ptr<xercesc::DOMDocument, DocumentRelease>;
+
+/// A new document with the root element "PlenraXMLFile", no namespace and no document type.
+MODELCORE_API DocumentPtr createPlenraDocument();
+
+/// Serialises the document into a new file beside path and renames it over
+/// path only once everything was written, so a failed write leaves an
+/// existing file untouched. Never throws.
+MODELCORE_API bool writeDocumentFile(xercesc::DOMDocument *doc, std::string const &path, std::string &error);
+
+// ---- Reading ---------------------------------------------------------------
+
+/// The first direct child element named tag, in document order; null when none.
+MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, std::string const &tag);
+
+/// Appends the direct child elements named tag in document order (only the
+/// first when firstOnly); the vector is not cleared.
+MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
+                     std::string const &tag, bool firstOnly);
+MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
+                     std::string const &tag);
+
+/// The text of the child named tag with one enclosing pair of double quotes
+/// removed; empty when the child or its text is missing.
+MODELCORE_API std::string getChildText(xercesc::DOMElement *parent, std::string const &tag);
+
+/// The element's attribute in the local code page; empty when absent.
+MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, std::string const &name);
+
+/// The parent's "MaterialProp" child as a new record; null when there is
+/// none. Fields that are missing or do not parse stay 0. Throws the text
+/// "Error reading material property." when reading fails.
+MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(xercesc::DOMElement *parent);
+
+/// Parses one local file into a DOM document without ever loading anything
+/// else: no document type, no external entity, no URL. A file that is not
+/// well-formed fails instead of giving a partial tree.
+class MODELCORE_API LocalFileParser {
+public:
+    LocalFileParser();
+    ~LocalFileParser();
+    LocalFileParser(const LocalFileParser &) = delete;
+    LocalFileParser &operator=(const LocalFileParser &) = delete;
+
+    /// The document (owned by this parser) with a root element, or null with
+    /// error set. Never throws.
+    xercesc::DOMDocument *parse(std::string const &path, std::string &error);
+
+private:
+    class FatalErrorRecorder;
+    std::unique_ptr<FatalErrorRecorder> recorder;
+    xercesc::DOMLSParser *parser = nullptr;
+};
+
+} // namespace util
+} // namespace modelcore
