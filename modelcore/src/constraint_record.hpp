@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modelcore/export.hpp"
+
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
@@ -38,6 +40,6 @@ struct ConstraintRecord {
 /// Codes of a constraint of the given kind between geometries of the given
 /// kinds: a rigid constraint fixes everything, kinds out of range are not
 /// supported, everything else is read from the two tables.
-ConstraintCodes classifyConstraint(int32_t kind, int32_t geometry1, int32_t geometry2);
+MODELCORE_API ConstraintCodes classifyConstraint(int32_t kind, int32_t geometry1, int32_t geometry2);
 
 } // namespace modelcore

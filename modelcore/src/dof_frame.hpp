@@ -4,6 +4,8 @@
 // two part instances, as three rotation axes and three translation axes, each
 // free or fixed. All vectors are in the frame of the top assembly.
 
+#include "modelcore/export.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@
 namespace modelcore {
 
 /// Three axes, each free (flag 1) or fixed (flag -1).
-struct DofFrame {
+struct MODELCORE_API DofFrame {
     /// Flags 0 and the coordinate axes; always overwritten before use.
     DofFrame();
 
@@ -25,7 +27,7 @@ struct DofFrame {
 /// Where the free rotation axes lie: a located axis is tied to the line
 /// through its anchor, so a rotation about a parallel but distinct line
 /// cannot be granted as well.
-struct AxisLocations {
+struct MODELCORE_API AxisLocations {
     /// Nothing located; the anchors hold the columns of the identity matrix.
     AxisLocations();
 
@@ -57,30 +59,30 @@ struct GroupDof {
 
 /// The frame of one axis code with primary axis a and secondary axis b (b is
 /// used only when useB is set and the code fixes or frees one axis).
-DofFrame makeDofFrame(int32_t code, const double a[3], const double b[3], bool useB);
+MODELCORE_API DofFrame makeDofFrame(int32_t code, const double a[3], const double b[3], bool useB);
 
 /// Number of flags that are not -1.
-int countFreeAxes(const int32_t flags[3]);
+MODELCORE_API int countFreeAxes(const int32_t flags[3]);
 
 /// Recomputes the location flags after the frames changed; records anchors
 /// where a rotation axis gets tied to the given point.
-void alignRotationAxes(AxisLocations &locations, const DofFrame &translation,
+MODELCORE_API void alignRotationAxes(AxisLocations &locations, const DofFrame &translation,
                        const DofFrame &rotation, const double point[3]);
 
 /// The rotation frame (rotation pass) or the translation frame (translation
 /// pass) narrowed by one more constraint; the rotation pass also updates the
 /// axis locations.
-DofFrame intersectDofFrames(const DofFrame &rotation, const DofFrame &translation,
+MODELCORE_API DofFrame intersectDofFrames(const DofFrame &rotation, const DofFrame &translation,
                             AxisLocations &locations, const double axisA[3],
                             const double axisB[3], int32_t rotationCode,
                             int32_t translationCode, const double locA[3], DofPass pass);
 
 /// The frames left by all constraints of a group, in order; every
 /// constraint must carry axis codes. The list must not be empty.
-GroupDof computeGroupDof(const std::vector<DofConstraint> &constraints);
+MODELCORE_API GroupDof computeGroupDof(const std::vector<DofConstraint> &constraints);
 
 /// Empty text when a serial chain of prismatic, revolute and spherical
 /// primitives can express the frames, otherwise why it cannot.
-std::string checkAxisConfiguration(const DofFrame &rotation, const DofFrame &translation);
+MODELCORE_API std::string checkAxisConfiguration(const DofFrame &rotation, const DofFrame &translation);
 
 } // namespace modelcore
