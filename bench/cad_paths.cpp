@@ -67,6 +67,31 @@ void BuildGroupsWithPathLookups(benchmark::State &state)
 }
 BENCHMARK(BuildGroupsWithPathLookups)->RangeMultiplier(10)->Range(1, 100)->Complexity();
 
+/// instances parts placed directly in one assembly, each hinged to the
+/// first: the widest shape a caller can build.
+void BuildFlatAssemblyWithPathLookups(benchmark::State &state)
+{
+    const int instances = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto part = makeDefinition("part");
+        auto top = makeDefinition("top");
+        for (int p = 0; p < instances; ++p) {
+            place(top, "part_" + std::to_string(p), part);
+        }
+        std::unique_ptr<AssemComp> anchor(AssemComp::createAssemComp("part_0", top));
+        for (int p = 1; p < instances; ++p) {
+            std::unique_ptr<AssemComp> moving(
+                AssemComp::createAssemComp("part_" + std::to_string(p), top));
+            top->addConstrain(boost::make_shared<Constrain>(
+                "hinge", TavitConstrainType(1), anchor.get(), moving.get(), TavitGeomType(1),
+                TavitGeomType(1), kZero, kAxis, kZero, kAxis));
+        }
+        benchmark::DoNotOptimize(top->getConstrainCount());
+    }
+    state.SetComplexityN(instances);
+}
+BENCHMARK(BuildFlatAssemblyWithPathLookups)->RangeMultiplier(10)->Range(100, 10000)->Complexity();
+
 /// A chain of sub-assemblies depth levels deep, each level holding siblings
 /// parts beside the next level; one lookup of every part at every level.
 void LookupAlongDeepChain(benchmark::State &state)

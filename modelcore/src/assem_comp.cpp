@@ -4,24 +4,22 @@
 #include "modelcore/vector_util.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 namespace modelcore {
 
 namespace {
 
-/// One level of the path search: a model whose children are being tried, and
-/// where in the wanted text the next child's name must start.
+/// One level of the path search: a model, the positions of its children
+/// that may continue the wanted text, the next of them to try, and where in
+/// the text the child's name must start.
 struct SearchLevel {
     CadModel *model;
-    std::size_t nextChild;
+    std::vector<std::size_t> candidates;
+    std::size_t nextCandidate;
     std::size_t nameOffset;
 };
-
-bool isOnChain(const std::vector<SearchLevel> &levels, const CadModel *model)
-{
-    return std::any_of(levels.begin(), levels.end(),
-                       [model](const SearchLevel &level) { return level.model == model; });
-}
 
 } // namespace
 
@@ -80,25 +78,47 @@ AssemComp *AssemComp::copy() const
     return new AssemComp(*this);
 }
 
+// A child can continue the text only if its name is the text up to the next
+// "/" or, when its own name holds a "/", a longer stretch of it. The
+// candidates keep the children's list order.
+std::vector<std::size_t> AssemComp::childCandidates(const CadModel &model, const std::string &path,
+                                                    std::size_t nameOffset)
+{
+    const std::size_t segmentEnd = std::min(path.find('/', nameOffset), path.size());
+    const std::vector<std::size_t> &named =
+        model.childPositionsNamed(path.substr(nameOffset, segmentEnd - nameOffset));
+    const std::vector<std::size_t> &slashed = model.childPositionsWithSlash();
+    std::vector<std::size_t> candidates;
+    candidates.reserve(named.size() + slashed.size());
+    std::merge(named.begin(), named.end(), slashed.begin(), slashed.end(),
+               std::back_inserter(candidates));
+    return candidates;
+}
+
 // Depth-first, children in list order, an instance before what lies below it.
 // Only a child whose name continues the wanted text up to its end or up to a
-// "/" can lead to a match, so no other subtree is entered: each lookup costs
-// the siblings tried along one chain, not the whole tree.
+// "/" can lead to a match, so no other child is tried and no other subtree
+// entered: a lookup costs the same-named siblings along one chain, not the
+// whole tree nor every sibling.
 AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr<CadModel> assembly)
 {
     if (!assembly) {
         return nullptr;
     }
-    std::vector<SearchLevel> levels{{assembly.get(), 0, 0}};
+    std::vector<SearchLevel> levels;
+    levels.push_back(SearchLevel{assembly.get(), childCandidates(*assembly, path, 0), 0, 0});
+    std::unordered_set<const CadModel *> modelsOnChain{assembly.get()};
     AssemComp working;
     while (!levels.empty()) {
         SearchLevel &level = levels.back();
-        if (level.nextChild >= level.model->getChildModelCount()) {
+        if (level.nextCandidate >= level.candidates.size()) {
+            modelsOnChain.erase(level.model);
             levels.pop_back();
             working.removeRefFromBack();
             continue;
         }
-        boost::shared_ptr<CadModelRef> child = level.model->getChildModelAt(level.nextChild++);
+        boost::shared_ptr<CadModelRef> child =
+            level.model->getChildModelAt(level.candidates[level.nextCandidate++]);
         const std::string &name = child->getName();
         if (path.compare(level.nameOffset, name.size(), name) != 0) {
             continue;
@@ -114,11 +134,11 @@ AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr
         }
         // A model met again on its own chain places itself: the tree is
         // broken and no path through it is trustworthy.
-        if (isOnChain(levels, inner)) {
+        if (!modelsOnChain.insert(inner).second) {
             return nullptr;
         }
         working.addCadModelRef(child);
-        levels.push_back(SearchLevel{inner, 0, nameEnd + 1});
+        levels.push_back(SearchLevel{inner, childCandidates(*inner, path, nameEnd + 1), 0, nameEnd + 1});
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "modelcore/cad_base.hpp"
 
+#include "cad_base_renames.hpp"
+
 #include <atomic>
 
 namespace modelcore {
@@ -12,7 +14,14 @@ std::uint64_t nextCreationSequence()
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::atomic<std::uint64_t> s_renameCount{0};
+
 } // namespace
+
+std::uint64_t cadRenameCount()
+{
+    return s_renameCount.load(std::memory_order_relaxed);
+}
 
 CadBase::CadBase(const std::string &name)
     : m_name(name), m_creationSequence(nextCreationSequence())
@@ -32,6 +41,9 @@ CadBase::CadBase(const CadBase &other)
 
 CadBase &CadBase::operator=(const CadBase &other)
 {
+    if (m_name != other.m_name) {
+        s_renameCount.fetch_add(1, std::memory_order_relaxed);
+    }
     m_name = other.m_name;
     m_idInParent = other.m_idInParent;
     return *this;
@@ -42,6 +54,7 @@ CadBase::~CadBase() = default;
 void CadBase::setName(std::string &name)
 {
     m_name = name;
+    s_renameCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CadBase::setIdInParent(std::string &idInParent)

@@ -1,5 +1,6 @@
 #include "modelcore/cad_model.hpp"
 
+#include "cad_base_renames.hpp"
 #include "cad_model_material.hpp"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const double cg[3], double volume, double surfaceArea,
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
-      m_geomFileName(geomFileName), m_material(copyMaterial(material))
+      m_geomFileName(geomFileName), m_material(copyMaterial(material)),
+      m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
     std::copy(cg, cg + 3, m_cg);
@@ -30,7 +32,9 @@ CadModel::CadModel(const CadModel &other)
     : CadBase(other), m_children(other.m_children), m_constrains(other.m_constrains),
       m_joints(other.m_joints), m_coordinateSystems(other.m_coordinateSystems),
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
-      m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get()))
+      m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
+      m_childrenByName(other.m_childrenByName), m_childrenWithSlash(other.m_childrenWithSlash),
+      m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
     std::copy(other.m_cg, other.m_cg + 3, m_cg);
@@ -53,6 +57,9 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_surfaceArea = other.m_surfaceArea;
     m_geomFileName = other.m_geomFileName;
     m_material = copyMaterial(other.m_material.get());
+    m_childrenByName = other.m_childrenByName;
+    m_childrenWithSlash = other.m_childrenWithSlash;
+    m_indexedRenameCount = other.m_indexedRenameCount;
     return *this;
 }
 
@@ -63,12 +70,10 @@ void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
     if (!ref) {
         return;
     }
-    const std::string &name = ref->getName();
-    const auto sameName = std::count_if(
-        m_children.begin(), m_children.end(),
-        [&name](const boost::shared_ptr<CadModelRef> &child) { return child->getName() == name; });
+    const std::size_t sameName = childPositionsNamed(ref->getName()).size();
     m_children.push_back(ref);
-    ref->setInstanceId(static_cast<std::size_t>(sameName));
+    indexChild(m_children.size() - 1);
+    ref->setInstanceId(sameName);
 }
 
 void CadModel::addConstrain(boost::shared_ptr<Constrain> constrain)
@@ -120,6 +125,43 @@ boost::shared_ptr<CadCS> CadModel::getCSAt(std::size_t index)
 boost::shared_ptr<const CadCS> CadModel::getCSAt(std::size_t index) const
 {
     return elementAt(m_coordinateSystems, index);
+}
+
+const std::vector<std::size_t> &CadModel::childPositionsNamed(const std::string &name) const
+{
+    static const std::vector<std::size_t> none;
+    refreshChildIndex();
+    const auto found = m_childrenByName.find(name);
+    return found == m_childrenByName.end() ? none : found->second;
+}
+
+const std::vector<std::size_t> &CadModel::childPositionsWithSlash() const
+{
+    refreshChildIndex();
+    return m_childrenWithSlash;
+}
+
+void CadModel::indexChild(std::size_t position) const
+{
+    const std::string &name = m_children[position]->getName();
+    m_childrenByName[name].push_back(position);
+    if (name.find('/') != std::string::npos) {
+        m_childrenWithSlash.push_back(position);
+    }
+}
+
+void CadModel::refreshChildIndex() const
+{
+    const std::uint64_t renames = cadRenameCount();
+    if (renames == m_indexedRenameCount) {
+        return;
+    }
+    m_childrenByName.clear();
+    m_childrenWithSlash.clear();
+    for (std::size_t position = 0; position < m_children.size(); ++position) {
+        indexChild(position);
+    }
+    m_indexedRenameCount = renames;
 }
 
 void CadModel::setGeomFileName(std::string &fileName)

@@ -120,6 +120,55 @@ TEST(AssemCompSearch, EmptyNamesAndNamesWithSlashesMatchAsWholeText)
     EXPECT_EQ(slashed, withSlash->getCadModelRefAtEnd());
 }
 
+TEST(AssemCompSearch, SlashInANameCompetesInListOrder)
+{
+    auto leaf = makePart("leaf", 1.0);
+    auto holder = makePart("holder", 0.0);
+    auto q = place("q", leaf);
+    holder->addCadModelRef(q);
+
+    auto slashFirst = makePart("top", 0.0);
+    auto slashed = place("p/q", leaf);
+    slashFirst->addCadModelRef(slashed);
+    slashFirst->addCadModelRef(place("p", holder));
+    auto found = find("p/q", slashFirst);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(1u, found->getCadModelRefCount());
+    EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
+
+    auto holderFirst = makePart("top", 0.0);
+    holderFirst->addCadModelRef(place("p", holder));
+    holderFirst->addCadModelRef(place("p/q", leaf));
+    found = find("p/q", holderFirst);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(2u, found->getCadModelRefCount());
+    EXPECT_EQ(q, found->getCadModelRefAtEnd());
+}
+
+TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
+{
+    auto part = makePart("p", 1.0);
+    auto top = makePart("top", 0.0);
+    auto first = place("a", part);
+    auto renamed = place("b", part);
+    top->addCadModelRef(first);
+    top->addCadModelRef(renamed);
+    std::string newName = "c";
+    renamed->setName(newName);
+
+    EXPECT_EQ(nullptr, find("b", top));
+    auto found = find("c", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(renamed, found->getCadModelRefAtEnd());
+
+    newName = "a";
+    renamed->setName(newName);
+    auto third = place("a", part);
+    top->addCadModelRef(third);
+    EXPECT_EQ("a-2", third->getDisplayName());
+    EXPECT_EQ(first, find("a", top)->getCadModelRefAtEnd());
+}
+
 TEST(AssemCompSearch, ReferenceWithoutModelIsMatchedButNotEntered)
 {
     auto top = makePart("top", 0.0);

@@ -206,6 +206,10 @@ TEST(CadModel, CopySharesChildrenAndOwnsItsMaterial)
         EXPECT_EQ(c.car->getChildModelAt(1), copy.getChildModelAt(1));
         ASSERT_NE(nullptr, copy.getMatProps());
         EXPECT_NE(c.car->getMatProps(), copy.getMatProps());
+        auto third = place("axle", c.axle);
+        copy.addCadModelRef(third);
+        EXPECT_EQ("axle-2", third->getDisplayName());
+        EXPECT_EQ(3u, c.car->getChildModelCount());
     }
     ASSERT_NE(nullptr, c.car->getMatProps());
     EXPECT_EQ(0.5, c.car->getMatProps()->transparency);

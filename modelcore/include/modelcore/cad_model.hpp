@@ -13,8 +13,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace modelcore {
@@ -97,6 +99,15 @@ public:
                                                           ReadHelper &helper);
 
 private:
+    friend class AssemComp;
+
+    /// Positions of the children whose name is exactly the given text, ascending.
+    const std::vector<std::size_t> &childPositionsNamed(const std::string &name) const;
+    /// Positions of the children whose name holds a "/", ascending.
+    const std::vector<std::size_t> &childPositionsWithSlash() const;
+    void indexChild(std::size_t position) const;
+    void refreshChildIndex() const;
+
     std::vector<boost::shared_ptr<CadModelRef>> m_children;
     std::vector<boost::shared_ptr<Constrain>> m_constrains;
     std::vector<boost::shared_ptr<CadJoint>> m_joints;
@@ -108,6 +119,13 @@ private:
     double m_surfaceArea;
     std::string m_geomFileName;
     std::unique_ptr<tavit_vis_mat_prop> m_material;
+
+    // Children by name, so that numbering a new child and following a path
+    // cost the same-named siblings only, not every sibling. Rebuilt when any
+    // CAD object was renamed since it was made.
+    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_childrenByName;
+    mutable std::vector<std::size_t> m_childrenWithSlash;
+    mutable std::uint64_t m_indexedRenameCount;
 };
 
 } // namespace modelcore
