@@ -53,6 +53,17 @@ TEST(AssemCompSearch, FindsTheFirstPreOrderMatch)
     }
 }
 
+TEST(AssemCompSearch, FixtureInstancesCarryDisplayNamesButTextUsesNames)
+{
+    Car c = makeCar();
+    EXPECT_EQ("axle", c.firstAxle->getDisplayName());
+    EXPECT_EQ("axle-1", c.secondAxle->getDisplayName());
+    EXPECT_EQ("wheel", c.firstWheel->getDisplayName());
+    EXPECT_EQ("wheel-1", c.secondWheel->getDisplayName());
+    EXPECT_EQ("body", c.body->getDisplayName());
+    EXPECT_EQ(nullptr, find("axle-1/wheel-1", c.car));
+}
+
 TEST(AssemCompSearch, ComparesTheTextUnchanged)
 {
     Car c = makeCar();
