@@ -1,0 +1,57 @@
+// Building a model through the C interface: n instances of one part in one
+// assembly and n constraints between neighbours, each side found by its path
+// text. Expected to grow linearly with n.
+
+#include "exportgate/tavit.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const double zeros[9] = {};
+const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+const double up[3] = {0, 0, 1};
+
+void buildThroughCInterface(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back("link" + std::to_string(i));
+
+    for (auto _ : state) {
+        TavitHandle top = nullptr, part = nullptr;
+        tavit_create_cadmodel(&top, "chain", 0, zeros, zeros, 0, 0, "", nullptr);
+        tavit_create_cadmodel(&part, "link", 1, zeros, zeros, 1, 1, "link.step", nullptr);
+        for (int i = 0; i < count; ++i) {
+            TavitHandle ref = nullptr;
+            const double offset[3] = {double(i), 0, 0};
+            tavit_create_cadmodelref(&ref, names[i].c_str(), names[i].c_str(), part, identity, offset, 1, 0, i == 0,
+                                     nullptr);
+            tavit_add_refincadmodel(top, ref);
+            tavit_release_object(ref);
+        }
+        for (int i = 0; i < count; ++i) {
+            TavitHandle first = nullptr, second = nullptr, constraint = nullptr;
+            tavit_create_assemcomp_fromstr(&first, names[i].c_str(), top);
+            tavit_create_assemcomp_fromstr(&second, names[(i + 1) % count].c_str(), top);
+            tavit_create_constrain(&constraint, "pin", TavitConstrainType(0), first, second, TavitGeomType(0),
+                                   TavitGeomType(0), zeros, up, zeros, up);
+            tavit_add_constrain(top, constraint);
+            tavit_release_object(first);
+            tavit_release_object(second);
+            tavit_release_object(constraint);
+        }
+        tavit_release_object(part);
+        tavit_release_object(top);
+    }
+    state.SetComplexityN(count);
+}
+
+} // namespace
+
+BENCHMARK(buildThroughCInterface)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
