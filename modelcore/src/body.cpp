@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "cad_model_material.hpp"
+
 namespace modelcore {
-namespace {
-
-std::unique_ptr<tavit_vis_mat_prop> copyOf(const tavit_vis_mat_prop *material) {
-    if (material == nullptr)
-        return nullptr;
-    return std::unique_ptr<tavit_vis_mat_prop>(new tavit_vis_mat_prop(*material));
-}
-
-} // namespace
 
 Body::Body(const std::string &name, double mass_, TavitMassUnit massUnits_,
            const double inertia_[9], TavitInertiaUnit inertiaUnits_, double volume_,
@@ -20,7 +13,7 @@ Body::Body(const std::string &name, double mass_, TavitMassUnit massUnits_,
            const std::string &fileName_, const tavit_vis_mat_prop *material)
     : VarnBase(name), mass(mass_), massUnits(massUnits_), inertiaUnits(inertiaUnits_),
       volume(volume_), volumeUnits(volumeUnits_), sArea(sArea_), sAreaUnits(sAreaUnits_),
-      fileName(fileName_), autoNameCounter(-1), matProps(copyOf(material)) {
+      fileName(fileName_), autoNameCounter(-1), matProps(copyMaterial(material)) {
     std::copy(inertia_, inertia_ + 9, inertia);
 }
 
@@ -29,7 +22,7 @@ Body::Body(const Body &other)
       inertiaUnits(other.inertiaUnits), volume(other.volume), volumeUnits(other.volumeUnits),
       sArea(other.sArea), sAreaUnits(other.sAreaUnits), fileName(other.fileName),
       links(other.links), cgFrame(other.cgFrame), originFrame(other.originFrame),
-      autoNameCounter(other.autoNameCounter), matProps(copyOf(other.matProps.get())) {
+      autoNameCounter(other.autoNameCounter), matProps(copyMaterial(other.matProps.get())) {
     std::copy(other.inertia, other.inertia + 9, inertia);
 }
 
@@ -37,7 +30,7 @@ Body &Body::operator=(const Body &other) {
     if (this == &other)
         return *this;
     // Copy the record first so a failed allocation leaves this body whole.
-    std::unique_ptr<tavit_vis_mat_prop> material = copyOf(other.matProps.get());
+    std::unique_ptr<tavit_vis_mat_prop> material = copyMaterial(other.matProps.get());
     VarnBase::operator=(other);
     mass = other.mass;
     massUnits = other.massUnits;
@@ -68,7 +61,7 @@ TavitSAreaUnit Body::getSAreaUnits() const { return sAreaUnits; }
 const double *Body::getInertia() const { return inertia; }
 const std::string &Body::getFileName() const { return fileName; }
 const tavit_vis_mat_prop *Body::getMatProps() const { return matProps.get(); }
-void Body::setMatProp(const tavit_vis_mat_prop *material) { matProps = copyOf(material); }
+void Body::setMatProp(const tavit_vis_mat_prop *material) { matProps = copyMaterial(material); }
 
 void Body::addLink(boost::shared_ptr<Frame> frame) {
     if (!frame)
