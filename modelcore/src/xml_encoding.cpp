@@ -213,6 +213,11 @@ DOMElement *createTextElement(DOMDocument *doc, std::string const &tag, std::str
     return element;
 }
 
+DOMElement *createElement(DOMDocument *doc, std::string const &tag)
+{
+    return doc->createElement(XmlText(tag).get());
+}
+
 DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
 {
     return createTextElement(doc, tag, std::string());
@@ -222,7 +227,7 @@ DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *materi
 {
     if (material == nullptr)
         return nullptr;
-    DOMElement *element = doc->createElement(XmlText("MaterialProp").get());
+    DOMElement *element = createElement(doc, "MaterialProp");
     std::string color;
     to_string(color, material->color, 3);
     element->appendChild(createTextElement(doc, "color", color));
@@ -437,6 +442,13 @@ LocalFileParser::~LocalFileParser()
 DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
 {
     recorder->reset();
+    // Only a regular file is handed to the library: it leaks when asked to
+    // read a folder, and a pipe or device could block or never end.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "Couldn't read file";
+        return nullptr;
+    }
     DOMDocument *doc = nullptr;
     try {
         const XmlText fileName(path);

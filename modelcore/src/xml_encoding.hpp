@@ -20,7 +20,9 @@ namespace modelcore {
 namespace util {
 
 /// Keeps the XML library initialised for one read or write; initialises ICU
-/// once per process. No DOM object of the operation may outlive it.
+/// once per process. No DOM object of the operation may outlive it, and
+/// neither may the library's exceptions: their destructors need the library,
+/// so catch them inside its scope (runWithXmlLibrary does).
 class MODELCORE_API init_xml {
 public:
     init_xml();
@@ -28,6 +30,23 @@ public:
     init_xml(const init_xml &) = delete;
     init_xml &operator=(const init_xml &) = delete;
 };
+
+/// Runs the operation (returning bool) while the XML library is initialised;
+/// false when anything is thrown. Never throws.
+template <typename Operation>
+bool runWithXmlLibrary(Operation &&operation) noexcept
+{
+    try {
+        init_xml library;
+        try {
+            return operation();
+        } catch (...) {
+            return false;
+        }
+    } catch (...) {
+        return false;
+    }
+}
 
 /// Error handler of a SAX-style parser: throws the parser's message as a std::string.
 class MODELCORE_API XMLErrorHandler : public xercesc::ErrorHandler {
@@ -47,6 +66,9 @@ MODELCORE_API std::string quoteString(std::string const &text);
 /// XML library's exceptions (an invalid tag, for instance).
 MODELCORE_API xercesc::DOMElement *createTextElement(xercesc::DOMDocument *doc, std::string const &tag,
                                        std::string const &text);
+
+/// A new, unattached element without children.
+MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, std::string const &tag);
 
 /// A new, unattached element holding one empty text node, so that it is
 /// serialised as a start and an end tag.

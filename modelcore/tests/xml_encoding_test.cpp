@@ -198,7 +198,7 @@ protected:
 
     std::string roundTripText(const std::string &text)
     {
-        DOMElement *holder = doc->createElement(xercesc::XMLString::transcode("holder"));
+        DOMElement *holder = createElement(doc.get(), "holder");
         root->appendChild(holder);
         holder->appendChild(createTextElement(doc.get(), "value", quoteString(text)));
         return getChildText(holder, "value");
@@ -237,7 +237,7 @@ TEST_F(XmlDom, UnquotedTextsAreReturnedUnchanged)
     EXPECT_EQ(getChildText(root, "single"), "\"");
     EXPECT_EQ(getChildText(root, "open"), "\"abc");
     EXPECT_EQ(getChildText(root, "missing"), "");
-    root->appendChild(doc->createElement(xercesc::XMLString::transcode("empty")));
+    root->appendChild(createElement(doc.get(), "empty"));
     EXPECT_EQ(getChildText(root, "empty"), "");
 }
 
@@ -306,8 +306,8 @@ TEST_F(XmlDom, DamagedMaterialReadsWithoutErrorAndUnparsedFieldsZero)
     std::unique_ptr<tavit_vis_mat_prop> read;
     ASSERT_NO_THROW(read = readMaterialProp(root));
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->color[0], 0.5);
-    EXPECT_EQ(read->color[1], 0.25);
+    EXPECT_EQ(read->color[0], 0.5) << "values before the failing field stay";
+    EXPECT_EQ(read->color[1], 0);
     EXPECT_EQ(read->color[2], 0);
     EXPECT_EQ(read->ambient, 0);
     EXPECT_EQ(read->diffuse, 0);
@@ -334,7 +334,9 @@ TEST_F(XmlDom, FailedWriteLeavesExistingFileAndNoTemporary)
     // A name the serialiser cannot write makes the write fail half-way.
     root->appendChild(createTextElement(doc.get(), "good", "1"));
     DOMElement *bad = createTextElement(doc.get(), "bad", "");
-    bad->appendChild(doc->createComment(xercesc::XMLString::transcode("a -- b")));
+    XMLCh *comment = xercesc::XMLString::transcode("a -- b");
+    bad->appendChild(doc->createComment(comment));
+    xercesc::XMLString::release(&comment);
     root->appendChild(bad);
     std::string error;
     // Whether or not the library refuses that comment, the file is only

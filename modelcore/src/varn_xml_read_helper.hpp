@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+
+#include <boost/shared_ptr.hpp>
+
+#include "modelcore/frame.hpp"
+#include "modelcore/read_helper.hpp"
+
+namespace modelcore {
+
+/// State of one multibody read: frames by number and the joint ends waiting
+/// for them, resolved once the whole tree has been read.
+struct VarnReadHelper : ReadHelper {
+    ~VarnReadHelper() override;
+
+    /// Every frame read so far, by its reference number.
+    std::map<int, boost::shared_ptr<Frame>> framesById;
+    /// Every joint end read so far, with the number of the frame it waits for.
+    std::map<boost::shared_ptr<FrameRef>, int> pendingRefs;
+    /// How deeply the subsystem being read is nested, so that a hostile file
+    /// cannot exhaust the stack.
+    int subsystemDepth = 0;
+};
+
+/// The multibody read state behind a reader's state; throws when the reader
+/// was handed anything else.
+VarnReadHelper &varnState(ReadHelper &helper);
+
+} // namespace modelcore
