@@ -49,9 +49,10 @@ private:
     Connection computeConnection(const std::vector<Constraint>& group) const;
     std::vector<Constraint> removeRedundant(const std::vector<Constraint>& group) const;
     bool removeIfParallel(ConstraintsByCode& byCode, const std::string& keepCode, const std::string& dropCode) const;
-    // Drops from `code` every constraint whose side on the instance of `reference` has an
-    // axis parallel to the axis of `reference`.
-    bool removeIfParallel(ConstraintsByCode& byCode, const std::string& code, const ConstraintGeometry& reference) const;
+    // Drops from `code` every constraint whose side on the instance of one of the references
+    // has an axis parallel to that reference's axis.
+    bool removeIfParallel(ConstraintsByCode& byCode, const std::string& code,
+                          const std::vector<const ConstraintGeometry*>& references) const;
 
     Connection processSingle(const std::vector<Constraint>& constraints) const;
     Connection processTwo(const std::vector<Constraint>& constraints) const;
