@@ -82,7 +82,7 @@ public:
             }
         }
         m_chain.push_back(&model);
-        DOMElement *element = m_doc->createElement(xmlName("CadModel").c_str());
+        DOMElement *element = util::createElement(m_doc, "CadModel");
         appendQuoted(m_doc, element, "name", model.getName());
         appendNumber(m_doc, element, "mass", model.getMass());
         appendNumbers(m_doc, element, "inertia", model.getInertia(), 6);
@@ -91,23 +91,19 @@ public:
         appendNumbers(m_doc, element, "cg", model.getCG(), 3);
         appendQuoted(m_doc, element, "geometryFileName", model.getFileName());
         appendMaterial(m_doc, element, model.getMatProps());
-        DOMElement *children = util::createEmptyListElement(m_doc, "cadmodels");
-        for (std::size_t i = 0; i < model.getChildModelCount(); ++i) {
-            children->appendChild(ref(*model.getChildModelAt(i)));
-        }
-        element->appendChild(children);
-        DOMElement *constrains = util::createEmptyListElement(m_doc, "constrains");
-        for (std::size_t i = 0; i < model.getConstrainCount(); ++i) {
-            constrains->appendChild(constrain(*model.getConstrainAt(i)));
-        }
-        element->appendChild(constrains);
+        element->appendChild(list("cadmodels", model.getChildModelCount(), [&](std::size_t i) {
+            return ref(*model.getChildModelAt(i));
+        }));
+        element->appendChild(list("constrains", model.getConstrainCount(), [&](std::size_t i) {
+            return constrain(*model.getConstrainAt(i));
+        }));
         m_chain.pop_back();
         return element;
     }
 
     DOMElement *ref(const CadModelRef &ref)
     {
-        DOMElement *element = m_doc->createElement(xmlName("CadModelRef").c_str());
+        DOMElement *element = util::createElement(m_doc, "CadModelRef");
         appendQuoted(m_doc, element, "name", ref.getName());
         appendNumbers(m_doc, element, "translation", ref.getTrans(), 3);
         appendNumbers(m_doc, element, "rotation", ref.getRotation(), 9);
@@ -123,7 +119,7 @@ public:
 
     DOMElement *constrain(const Constrain &constrain)
     {
-        DOMElement *element = m_doc->createElement(xmlName("Constrain").c_str());
+        DOMElement *element = util::createElement(m_doc, "Constrain");
         appendQuoted(m_doc, element, "name", constrain.getName());
         appendInteger(m_doc, element, "type", static_cast<int>(constrain.getType()));
         appendSide(m_doc, element, "comp1", constrain.getBody1Comp(), "entity1Type",
@@ -136,9 +132,19 @@ public:
     }
 
 private:
-    static std::u16string xmlName(const char *ascii)
+    /// A list element with one child per entry; without entries it holds an
+    /// empty text so that it is written with a start and an end tag.
+    template <typename WriteEntry>
+    DOMElement *list(const char *tag, std::size_t count, WriteEntry writeEntry)
     {
-        return std::u16string(ascii, ascii + std::char_traits<char>::length(ascii));
+        if (count == 0) {
+            return util::createEmptyListElement(m_doc, tag);
+        }
+        DOMElement *element = util::createElement(m_doc, tag);
+        for (std::size_t i = 0; i < count; ++i) {
+            element->appendChild(writeEntry(i));
+        }
+        return element;
     }
 
     DOMDocument *m_doc;
