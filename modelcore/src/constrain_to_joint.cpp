@@ -128,6 +128,8 @@ boost::shared_ptr<Joint> ConstrainToJoint::computeJoint(boost::shared_ptr<VarnMo
                                                         const InstanceMap &instanceMap,
                                                         ConnectedSet &connectedSet, int &result) {
     result = TAVIT_OK;
+    if (records.empty())
+        return boost::shared_ptr<Joint>();
     const Constrain &first = *records.front()->constrain;
     std::string nodeId;
     composeJointName(nodeId, elementMap, instanceMap, first.getBody1Comp(), first.getBody2Comp());

@@ -46,7 +46,8 @@ public:
     /// The group's joint: a massless connector, a joint of the degrees of
     /// freedom the constraints leave, or a weld with a status and a log entry.
     /// result becomes 0, or 4 when a weld replaced the constraints. Both
-    /// bodies of the joint enter connectedSet. Needs at least one record.
+    /// bodies of the joint enter connectedSet. A group without records has no
+    /// joint.
     boost::shared_ptr<Joint> computeJoint(boost::shared_ptr<VarnModel> model,
                                           const ElementMap &elementMap,
                                           const InstanceMap &instanceMap,

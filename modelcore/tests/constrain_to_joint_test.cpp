@@ -20,7 +20,7 @@ namespace {
 const std::string kRule(81, '-');
 const char *const kWeldAdded = " A weld joint has been added between the constrained parts.";
 
-struct Spec {
+struct Mate {
     const char *name;
     int kind;
     int geometry1;
@@ -69,12 +69,12 @@ struct TwoParts : Conversion {
         bodyQ = convertToBody(q, topSubsystem);
     }
 
-    boost::shared_ptr<Joint> infer(const std::vector<Spec> &specs, int &result,
+    boost::shared_ptr<Joint> infer(const std::vector<Mate> &mates, int &result,
                                    std::string &log) {
         ConstrainToJoint group(top, AssemComp());
         const AssemComp pathP = pathOf({p});
         const AssemComp pathQ = pathOf({q});
-        for (const Spec &s : specs)
+        for (const Mate &s : mates)
             group.addConstrain(makeConstrain(s.name, s.kind, &pathP, &pathQ, s.geometry1,
                                              s.geometry2, s.loc1, s.axis1, s.loc2, s.axis2));
         result = -1;
@@ -87,11 +87,11 @@ struct TwoParts : Conversion {
     boost::shared_ptr<Body> bodyP, bodyQ;
 };
 
-Spec pointPair(const char *name, int kind) {
-    return Spec{name, kind, 0, 0, kOrigin, kZ, kOrigin, kZ};
+Mate pointPair(const char *name, int kind) {
+    return Mate{name, kind, 0, 0, kOrigin, kZ, kOrigin, kZ};
 }
 
-Spec linePair(const char *name) { return Spec{name, 0, 1, 1, kOrigin, kZ, kOrigin, kZ}; }
+Mate linePair(const char *name) { return Mate{name, 0, 1, 1, kOrigin, kZ, kOrigin, kZ}; }
 
 } // namespace
 
@@ -122,11 +122,22 @@ TEST(ConstrainToJoint, GroupKeepsItsRecordsInOrderAndReleasesThem) {
         EXPECT_EQ(1, c.use_count());
 }
 
+TEST(ConstrainToJoint, EmptyGroupMakesNoJoint) {
+    Conversion conversion;
+    ConstrainToJoint group(conversion.top, AssemComp());
+    int result = -1;
+    EXPECT_FALSE(group.computeJoint(conversion.model, conversion.elementMap,
+                                    conversion.instanceMap, conversion.connectedSet, result));
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(conversion.connectedSet.empty());
+    EXPECT_EQ("", group.getErrorLog());
+}
+
 TEST(ConstrainToJoint, GroupsBecomeJointsConnectorsOrLoggedWelds) {
     const Vec tilted{{0, 1, 1}};
     struct Case {
         const char *name;
-        std::vector<Spec> specs;
+        std::vector<Mate> mates;
         int result;
         int jointType;
         std::string primitives;
@@ -141,9 +152,9 @@ TEST(ConstrainToJoint, GroupsBecomeJointsConnectorsOrLoggedWelds) {
         "Serial combination(s) of a prismatic and a spherical joint are not supported.";
     const Case cases[] = {
         {"a rigid constraint gives a weld primitive without status",
-         {Spec{"Rigid", 7, 2, 1, kOrigin, kZ, kOrigin, kZ}}, 0, 7, "weld", "", ""},
+         {Mate{"Rigid", 7, 2, 1, kOrigin, kZ, kOrigin, kZ}}, 0, 7, "weld", "", ""},
         {"a rigid constraint on an unknown geometry is refused",
-         {Spec{"Glued", 7, 9, -3, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
+         {Mate{"Glued", 7, 9, -3, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
          couldNotSolve + "Glued",
          logEntry("Glued", "Unsupported geometry type for one or more constrained parts. A weld "
                            "joint has been added between the constrained parts.")},
@@ -152,8 +163,8 @@ TEST(ConstrainToJoint, GroupsBecomeJointsConnectorsOrLoggedWelds) {
         {"a line pair gives a cylindrical joint", {linePair("Shaft")}, 0, 1,
          "prismatic revolute", "", ""},
         {"two face pairs give a planar joint",
-         {Spec{"Face1", 0, 2, 2, kOrigin, kZ, kOrigin, kZ},
-          Spec{"Face2", 0, 2, 2, Vec{{0, 0, 0}}, kZ, kOrigin, Vec{{0, 0, -1}}}},
+         {Mate{"Face1", 0, 2, 2, kOrigin, kZ, kOrigin, kZ},
+          Mate{"Face2", 0, 2, 2, Vec{{0, 0, 0}}, kZ, kOrigin, Vec{{0, 0, -1}}}},
          0, 1, "prismatic prismatic revolute", "", ""},
         {"a point connector gives two spherical primitives", {pointPair("Link", 5)}, 0, 2,
          "spherical spherical", "", ""},
@@ -172,20 +183,20 @@ TEST(ConstrainToJoint, GroupsBecomeJointsConnectorsOrLoggedWelds) {
          logEntry("Odd", "Unsupported constraint type. A weld joint has been added between the "
                          "constrained parts.")},
         {"a geometry out of range wins over a kind out of range",
-         {Spec{"Odder", 9, 6, 0, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
+         {Mate{"Odder", 9, 6, 0, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
          couldNotSolve + "Odder",
          logEntry("Odder", "Unsupported geometry type for one or more constrained parts. A weld "
                            "joint has been added between the constrained parts.")},
         {"a later unsupported constraint decides the weld",
-         {linePair("Shaft"), Spec{"Tangent", 4, 1, 3, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
+         {linePair("Shaft"), Mate{"Tangent", 4, 1, 3, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
          couldNotSolve + "Tangent", logEntry("Tangent", "Unknown")},
         {"one free translation with a spherical freedom is refused",
-         {Spec{"Slot", 1, 3, 0, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
+         {Mate{"Slot", 1, 3, 0, kOrigin, kZ, kOrigin, kZ}}, 4, 7, "weld",
          "The Fyrnis CAD translator cannot solve for the CAD constraint between PartA and "
          "PartB.\n " + prismaticSpherical,
          logEntry("<All constrains>", prismaticSpherical + kWeldAdded)},
         {"a line pair and a skew parallelism leave a prismatic joint",
-         {linePair("Shaft"), Spec{"Parallel", 3, 1, 1, kOrigin, tilted, kOrigin, tilted}}, 0, 1,
+         {linePair("Shaft"), Mate{"Parallel", 3, 1, 1, kOrigin, tilted, kOrigin, tilted}}, 0, 1,
          "prismatic", "", ""},
     };
     for (const Case &c : cases) {
@@ -193,7 +204,7 @@ TEST(ConstrainToJoint, GroupsBecomeJointsConnectorsOrLoggedWelds) {
         TwoParts parts;
         int result = -1;
         std::string log;
-        const auto joint = parts.infer(c.specs, result, log);
+        const auto joint = parts.infer(c.mates, result, log);
         ASSERT_TRUE(joint);
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.jointType, joint->getType());
@@ -237,7 +248,7 @@ TEST(ConstrainToJoint, CombinedJointAxesAndWeldPointsAreInTheTopFrame) {
     std::string log;
     // Coaxial lines along x, located in each part's own frame; both points
     // land on (1, 0, 0) once the placements are applied.
-    const auto joint = parts.infer({Spec{"Shaft", 0, 1, 1, kOrigin, kX, Vec{{1, -2, 0}}, kX}},
+    const auto joint = parts.infer({Mate{"Shaft", 0, 1, 1, kOrigin, kX, Vec{{1, -2, 0}}, kX}},
                                    result, log);
     ASSERT_EQ(2u, joint->getPrimitiveCount());
     expectPoint(kX, joint->getPrimitiveAt(0)->getAxis());
