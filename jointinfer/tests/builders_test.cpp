@@ -16,15 +16,7 @@ using G = ConstraintGeometry;
 using C = Constraint;
 using Access = JointinferTestAccess;
 
-const Vector3_T kCentre(0.3, -0.4, 1.2);
-const Vector3_T kAxis = Vector3_T(1, 2, -1) / std::sqrt(6.0);
-const Vector3_T kAcross = Vector3_T(1, 0, 1) / std::sqrt(2.0); // perpendicular to kAxis
 const Vector3_T kAside(2, -1, 0.5);
-
-Vector3_T times(const Vector3_T& v, double factor)
-{
-    return Vector3_T(v.x() * factor, v.y() * factor, v.z() * factor);
-}
 
 enum class Instance { A, B };
 

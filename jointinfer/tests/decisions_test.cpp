@@ -17,22 +17,8 @@ using namespace fixture;
 using G = ConstraintGeometry;
 using C = Constraint;
 
-const Vector3_T kCentre(0.3, -0.4, 1.2);
-const Vector3_T kAxis = Vector3_T(1, 2, -1) / std::sqrt(6.0);
-const Vector3_T kAcross = Vector3_T(1, 0, 1) / std::sqrt(2.0); // perpendicular to kAxis
-const Vector3_T kThird = kAxis.cross(kAcross);                // perpendicular to both
 const Vector3_T kOblique = (kAxis + kAcross) / std::sqrt(2.0);
 const Vector3_T kNone;
-
-Vector3_T times(const Vector3_T& v, double factor)
-{
-    return Vector3_T(v.x() * factor, v.y() * factor, v.z() * factor);
-}
-
-Vector3_T midpoint(const Vector3_T& a, const Vector3_T& b)
-{
-    return (a + b) / 2;
-}
 
 Vector3_T opposite(const Vector3_T& v)
 {
@@ -104,8 +90,9 @@ void checkCase(const Case& c)
     EXPECT_EQ(c.constraints.size(), JointinferTestAccess::originalConstraints(connection).size());
 
     const bool baseOnA = connection.getBaseFrame().getInstUids() == uidsA();
-    if (c.base != Base::Any)
+    if (c.base != Base::Any) {
         EXPECT_EQ(c.base == Base::A, baseOnA);
+    }
     const Transform3_T basePose = baseOnA ? poseA() : poseB();
     const Transform3_T followerPose = baseOnA ? poseB() : poseA();
     EXPECT_EQ(baseOnA ? uidsB() : uidsA(), connection.getFollowerFrame().getInstUids());

@@ -76,6 +76,22 @@ inline ConstraintGeometry onB(ConstraintGeometry::Type type, const Vector3_T& po
     return placed(type, poseB(), uidsB(), position, axis);
 }
 
+/// A joint axis through a centre, and directions perpendicular to it and to each other.
+const Vector3_T kCentre(0.3, -0.4, 1.2);
+const Vector3_T kAxis = Vector3_T(1, 2, -1) / std::sqrt(6.0);
+const Vector3_T kAcross = Vector3_T(1, 0, 1) / std::sqrt(2.0);
+const Vector3_T kThird = kAxis.cross(kAcross);
+
+inline Vector3_T times(const Vector3_T& v, double factor)
+{
+    return Vector3_T(v.x() * factor, v.y() * factor, v.z() * factor);
+}
+
+inline Vector3_T midpoint(const Vector3_T& a, const Vector3_T& b)
+{
+    return (a + b) / 2;
+}
+
 inline void expectNear(const Vector3_T& expected, const Vector3_T& actual, double within = 1e-9)
 {
     EXPECT_NEAR(expected.x(), actual.x(), within);
