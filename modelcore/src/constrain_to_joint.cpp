@@ -41,10 +41,6 @@ bool geometryInRange(int32_t geometry) { return geometry >= 0 && geometry <= 5; 
 
 TavitLengthUnit defaultLengthUnit() { return s_getDefaultCadUnit().getLengthUnit(); }
 
-bool hasPath(const AssemComp *component) {
-    return component && component->getCadModelRefCount() > 0;
-}
-
 // The definition that names a constraint side in statuses and log entries.
 const std::string &sideName(const AssemComp *component, const CadModel &assembly) {
     if (hasPath(component))

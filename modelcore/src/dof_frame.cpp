@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
+#include <algorithm>
 
 namespace modelcore {
 
@@ -14,7 +14,7 @@ namespace {
 const int32_t kFree = 1;
 const int32_t kFixed = -1;
 
-void copyVec3(const double *from, double *to) { std::memcpy(to, from, 3 * sizeof(double)); }
+void copyVec3(const double *from, double *to) { std::copy_n(from, 3, to); }
 
 void setAllFlags(DofFrame &frame, int32_t flag) {
     for (int i = 0; i < 3; ++i)
@@ -49,13 +49,6 @@ std::vector<int> axesWithFreedom(const DofFrame &frame, bool free) {
         if (frame.isFree(i) == free)
             result.push_back(i);
     return result;
-}
-
-int firstFreeAxis(const DofFrame &frame, int skip) {
-    for (int i = 0; i < 3; ++i)
-        if (frame.isFree(i) && skip-- == 0)
-            return i;
-    return -1;
 }
 
 bool removesOneOrTwoAxesAbout(int32_t code) { return code == -1 || code == -2; }
@@ -191,6 +184,13 @@ void intersectAcrossAxes(DofFrame &frame, int32_t code, const double axisA[3]) {
 
 DofFrame::DofFrame() : flags{0, 0, 0} { setCoordinateAxes(axes); }
 
+int DofFrame::freeAxis(int nth) const {
+    for (int i = 0; i < 3; ++i)
+        if (isFree(i) && nth-- == 0)
+            return i;
+    return -1;
+}
+
 AxisLocations::AxisLocations() : located{false, false, false}, anchorRecorded{false, false, false} {
     setCoordinateAxes(anchors);
 }
@@ -240,8 +240,8 @@ void alignRotationAxes(AxisLocations &locations, const DofFrame &translation,
         return;
     if (freeTranslations == 2) {
         double normal[3];
-        util::crossVec3(translation.axes[firstFreeAxis(translation, 0)],
-                        translation.axes[firstFreeAxis(translation, 1)], normal);
+        util::crossVec3(translation.axes[translation.freeAxis(0)],
+                        translation.axes[translation.freeAxis(1)], normal);
         for (int i = 0; i < 3; ++i) {
             if (!rotation.isFree(i))
                 continue;
@@ -350,18 +350,18 @@ std::string checkAxisConfiguration(const DofFrame &rotation, const DofFrame &tra
     const int rotations = countFreeAxes(rotation.flags);
     const int translations = countFreeAxes(translation.flags);
     if (rotations == 1 && translations == 1) {
-        if (isParallel(rotation.axes[firstFreeAxis(rotation, 0)],
-                       translation.axes[firstFreeAxis(translation, 0)]))
+        if (isParallel(rotation.axes[rotation.freeAxis(0)],
+                       translation.axes[translation.freeAxis(0)]))
             return std::string();
         return "Non-collinear prismatic and revolute axes in a cylindrical joint are not "
                "supported.";
     }
     if (rotations == 1 && translations == 2) {
         double normal[3];
-        util::crossVec3(translation.axes[firstFreeAxis(translation, 0)],
-                        translation.axes[firstFreeAxis(translation, 1)], normal);
+        util::crossVec3(translation.axes[translation.freeAxis(0)],
+                        translation.axes[translation.freeAxis(1)], normal);
         double misfit[3];
-        util::crossVec3(rotation.axes[firstFreeAxis(rotation, 0)], normal, misfit);
+        util::crossVec3(rotation.axes[rotation.freeAxis(0)], normal, misfit);
         if (util::normVec3(misfit) <= s_angularTolerance)
             return std::string();
         return "The two prismatic axes are not lying in the plane perpendicular to the revolute "

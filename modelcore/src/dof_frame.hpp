@@ -19,6 +19,8 @@ struct MODELCORE_API DofFrame {
 
     /// True when the rotation or translation about axis i is not removed.
     bool isFree(int i) const { return flags[i] != -1; }
+    /// Index of the free axis that comes nth (from 0) in index order, or -1.
+    int freeAxis(int nth) const;
 
     int32_t flags[3];
     double axes[3][3];

@@ -11,6 +11,7 @@
 #include "modelcore/subsystem.hpp"
 #include "modelcore/vector_util.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modelcore {
@@ -53,27 +54,13 @@ boost::shared_ptr<VarnBase> convertedElement(const boost::shared_ptr<const CadMo
     return found == instanceMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
 }
 
-bool hasPath(const AssemComp *component) {
-    return component && component->getCadModelRefCount() > 0;
-}
-
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 bool isParallel(const double *a, const double *b, double tolerance) {
     return util::isParallelVec3(a, b, tolerance);
 }
 
-int freeAxis(const DofFrame &frame, int which) {
-    for (int i = 0; i < 3; ++i)
-        if (frame.isFree(i) && which-- == 0)
-            return i;
-    return -1;
-}
-
-void copyVec3(const double *from, double *to) {
-    for (int k = 0; k < 3; ++k)
-        to[k] = from[k];
-}
+void copyVec3(const double *from, double *to) { std::copy_n(from, 3, to); }
 
 // Whether the offset between a record's two entities agrees with the free
 // translations (and, with none, with the free rotation axis).
@@ -85,15 +72,15 @@ bool offsetFitsFreeAxes(const DofConstraint &record, const DofFrame &rotation,
     switch (freeTranslations) {
     case 0:
         unitDirection(p1, p2, d);
-        return isZero(d) || isParallel(d, rotation.axes[freeAxis(rotation, 0)], s_linearTolerance);
+        return isZero(d) || isParallel(d, rotation.axes[rotation.freeAxis(0)], s_linearTolerance);
     case 1:
         unitDirection(p2, p1, d);
-        return isParallel(d, translation.axes[freeAxis(translation, 0)], s_linearTolerance);
+        return isParallel(d, translation.axes[translation.freeAxis(0)], s_linearTolerance);
     case 2: {
         unitDirection(p2, p1, d);
         double t0[3], t1[3], normal[3];
-        copyVec3(translation.axes[freeAxis(translation, 0)], t0);
-        copyVec3(translation.axes[freeAxis(translation, 1)], t1);
+        copyVec3(translation.axes[translation.freeAxis(0)], t0);
+        copyVec3(translation.axes[translation.freeAxis(1)], t1);
         util::normalizeVec3(t0);
         util::normalizeVec3(t1);
         util::crossVec3(t0, t1, normal);
@@ -105,6 +92,10 @@ bool offsetFitsFreeAxes(const DofConstraint &record, const DofFrame &rotation,
 }
 
 } // namespace
+
+bool hasPath(const AssemComp *component) {
+    return component && component->getCadModelRefCount() > 0;
+}
 
 std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,

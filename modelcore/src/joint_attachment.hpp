@@ -20,6 +20,9 @@ class AssemComp;
 class CadModelRef;
 class VarnBase;
 
+/// Whether a constraint side names an instance (a component with a non-empty path).
+MODELCORE_API bool hasPath(const AssemComp *component);
+
 /// The element that stands for an instance path and the instance it was made
 /// from: the deepest instance of the path that was converted itself (a
 /// Subsystem gives way to its root body). Both empty when no instance of the
