@@ -8,7 +8,9 @@ namespace {
 std::u16string narrowToWide(UINT codePage, const std::string& text, DWORD flags = 0) {
   const int size = MultiByteToWideChar(codePage, flags, text.data(), int(text.size()), nullptr, 0);
   std::u16string out(std::size_t(size), u'\0');
-  if (size) EXPECT_EQ(size, MultiByteToWideChar(codePage, flags, text.data(), int(text.size()), &out[0], size));
+  if (size) {
+    EXPECT_EQ(size, MultiByteToWideChar(codePage, flags, text.data(), int(text.size()), &out[0], size));
+  }
   return out;
 }
 
