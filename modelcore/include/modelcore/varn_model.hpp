@@ -6,16 +6,10 @@
 #include <boost/shared_ptr.hpp>
 
 #include "modelcore/export.hpp"
+#include "modelcore/mechanism_simplifier.hpp"
 #include "modelcore/subsystem.hpp"
 #include "modelcore/tavit_types.hpp"
 #include "modelcore/varn_base.hpp"
-
-// The read option belongs to the simplifier, whose header must not include
-// this one.
-#if __has_include("modelcore/mechanism_simplifier.hpp")
-#  include "modelcore/mechanism_simplifier.hpp"
-#  define MODELCORE_HAS_MECHANISM_SIMPLIFIER 1
-#endif
 
 namespace modelcore {
 
@@ -34,12 +28,10 @@ public:
     /// The next frame identifier of this model: 0, 1, 2, ...
     int getNextFrameId();
 
-#if defined(MODELCORE_HAS_MECHANISM_SIMPLIFIER)
     /// Reads a Plenra XML model file, simplified as the option says; on
     /// failure the result is empty and *error is 3.
     static boost::shared_ptr<VarnModel> readFromXML(TavitError *error, std::string const &path,
                                                     MechanismSimplifier::Option option);
-#endif
     /// Reads the model from the document's root element.
     static boost::shared_ptr<VarnModel> readFromXMLElement(xercesc::DOMElement *root,
                                                            ReadHelper &helper);
