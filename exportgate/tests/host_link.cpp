@@ -30,6 +30,19 @@ protected:
     calvora_testing::AutoServerStandIn server;
 };
 
+/// Writes through a converter without a model: Calvora is reached first, then nothing is written (2).
+int writeWithoutModel()
+{
+    TavitHandle converter = nullptr;
+    if (tavit_create_cad2varn(&converter, nullptr, "", "", "", "", "") != 0)
+        return -1;
+    char *log = nullptr;
+    const int result = tavit_write_xml(&log, converter, "never-written.xml");
+    tavit_release_buffer(&log);
+    tavit_release_object(converter);
+    return result;
+}
+
 struct Sequence {
     const char *what;
     bool serverHeld;
@@ -43,6 +56,8 @@ TEST_F(HostLink, ServerSeesTheCallSequenceOfEachFunction)
     const Sequence rows[] = {
         {"connect", false, [] { return tavit_connectto_calvora(); }, 0, {"create"}},
         {"connect again", true, [] { return tavit_connectto_calvora(); }, 0, {"a=2"}},
+        {"write", false, writeWithoutModel, 2, {"create"}},
+        {"write again", true, writeWithoutModel, 2, {"a=2"}},
         {"demo", false, [] { return tavit_open_demo(); }, 0, {"create", "a=2", demo}},
         {"demo again", true, [] { return tavit_open_demo(); }, 0, {"a=2", "a=2", demo}},
         {"default help", false, [] { return tavit_open_help(nullptr); }, 0, {"create", "a=2", "doc varnlink"}},
