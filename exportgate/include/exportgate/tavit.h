@@ -90,15 +90,15 @@ EXPORTGATE_API int tavit_release_object(TavitHandle handle);
 
 /** Sets the process-wide CAD units; 6 when the mass unit has no inertia unit (the units are set all the same). */
 EXPORTGATE_API int tavit_set_units(TavitMassUnit massUnit, TavitLengthUnit lengthUnit);
-/** A converter of cadModel; the five texts describe the written model. */
+/** A converter of cadModel (null: a converter without model, whose write gives 2); the texts describe the model. */
 EXPORTGATE_API int tavit_create_cad2varn(TavitHandle* out, TavitHandle cadModel, const char* createdUsing,
                                          const char* createdFrom, const char* createdOn, const char* createdBy,
                                          const char* modelName);
 /** Tolerances of the converter's next conversion. */
 EXPORTGATE_API int tavit_set_tolerances(TavitHandle cad2varn, double linear, double angular, double relative);
 /**
- * Converts (once per converter) and writes xmlFile. With 0, 2, 3 and 4, *outLog is a new text (the log with 4,
- * empty otherwise) to free with tavit_release_buffer; otherwise *outLog is null.
+ * Reaches Calvora (7 when it cannot), then converts (once per converter) and writes xmlFile. Except with 1 and 7,
+ * *outLog is a new text (the log with 4, empty otherwise) to free with tavit_release_buffer; with 1 and 7 it is null.
  */
 EXPORTGATE_API int tavit_write_xml(char** outLog, TavitHandle cad2varn, const char* xmlFile);
 /** Frees a text handed out by tavit_write_xml and sets *buffer to null. */
