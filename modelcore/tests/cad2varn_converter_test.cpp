@@ -93,24 +93,24 @@ TEST(Cad2VarnConverter, EveryExplicitConversionBuildsANewModelWhichCopiesShare)
 TEST(Cad2VarnConverter, ConversionPublishesItsTolerancesToTheJointInferenceOnly)
 {
     // Within 1e-5 the tilted face locks the hinge; within 1e-2 it is parallel.
-    Cad2Varn strict = converterFor(hingeWithTiltedFace());
-    ASSERT_EQ(strict.convertToVarnModel(), TAVIT_OK);
-    expectTolerancesAtDefaults();
-    boost::shared_ptr<const modelcore::Joint> locked =
-        strict.getVarnModel()->getTopSubsystem()->getJointAt(0);
-    ASSERT_TRUE(locked);
-    EXPECT_EQ(view(*locked).type, "Weld");
-    EXPECT_EQ(view(*locked).primitives, "weld(0.57735,0.57735,0.57735)");
-
-    Cad2Varn loose = converterFor(hingeWithTiltedFace());
-    loose.setTolerances(1e-3, 1e-2, 0.0);
-    ASSERT_EQ(loose.convertToVarnModel(), TAVIT_OK);
-    expectTolerancesAtDefaults();
-    boost::shared_ptr<const modelcore::Joint> hinged =
-        loose.getVarnModel()->getTopSubsystem()->getJointAt(0);
-    ASSERT_TRUE(hinged);
-    EXPECT_EQ(view(*hinged).type, "SimpleJoint");
-    EXPECT_EQ(view(*hinged).primitives, "revolute(0,0,1)");
+    struct Case {
+        double linear, angular, relative;
+        const char *type;
+        const char *primitives;
+    };
+    const Case cases[] = {{1e-5, 1e-5, 1e-12, "Weld", "weld(0.57735,0.57735,0.57735)"},
+                          {1e-3, 1e-2, 0.0, "SimpleJoint", "revolute(0,0,1)"}};
+    for (const Case &tolerances : cases) {
+        Cad2Varn converter = converterFor(hingeWithTiltedFace());
+        converter.setTolerances(tolerances.linear, tolerances.angular, tolerances.relative);
+        ASSERT_EQ(converter.convertToVarnModel(), TAVIT_OK);
+        expectTolerancesAtDefaults();
+        boost::shared_ptr<const modelcore::Joint> joint =
+            converter.getVarnModel()->getTopSubsystem()->getJointAt(0);
+        ASSERT_TRUE(joint);
+        EXPECT_EQ(view(*joint).type, tolerances.type);
+        EXPECT_EQ(view(*joint).primitives, tolerances.primitives);
+    }
 }
 
 /// An assembly with a base part and an instance that is not placed in it.
