@@ -56,11 +56,6 @@ std::string groupKey(const CadBase *side1, const CadBase *side2)
     return key1 <= key2 ? key1 + key2 : key2 + key1;
 }
 
-bool isFlexibleSubAssembly(const CadModelRef &ref)
-{
-    return ref.isFlexible() && ref.getCadModel() && ref.getCadModel()->getChildModelCount() > 0;
-}
-
 } // namespace
 
 TavitError collectConstraints(boost::shared_ptr<VarnModel> model, boost::shared_ptr<CadModel> assembly,
@@ -69,7 +64,7 @@ TavitError collectConstraints(boost::shared_ptr<VarnModel> model, boost::shared_
 {
     for (std::size_t i = 0; i < assembly->getChildModelCount(); ++i) {
         boost::shared_ptr<CadModelRef> ref = assembly->getChildModelAt(i);
-        if (!isFlexibleSubAssembly(*ref)) {
+        if (!becomesSubsystem(*ref)) {
             continue; // rigid sub-assemblies keep their constraints to themselves
         }
         instancePath.addCadModelRef(ref);

@@ -18,6 +18,7 @@ namespace modelcore {
 class AssemComp;
 class Body;
 class CadModel;
+class CadModelRef;
 class ConstrainToJoint;
 class Subsystem;
 class VarnModel;
@@ -62,6 +63,10 @@ TavitError addRootGround(boost::shared_ptr<VarnModel> model, boost::shared_ptr<S
 /// its subsystem's root body, in this subsystem and every nested one.
 TavitError addSixDOFJoints(boost::shared_ptr<VarnModel> model, boost::shared_ptr<Subsystem> subsystem,
                            ConnectedSet &connectedSet);
+
+/// Whether an instance keeps its inner mobility as a subsystem of its own:
+/// flexible and placing a definition that has children.
+bool becomesSubsystem(const CadModelRef &ref);
 
 /// The root body of subsystem, made with the default units on first use.
 boost::shared_ptr<Body> rootBodyOf(Subsystem &subsystem);

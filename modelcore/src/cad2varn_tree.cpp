@@ -154,12 +154,12 @@ void convertBody(boost::shared_ptr<VarnModel> model, Subsystem &parent,
     }
 }
 
+} // namespace
+
 bool becomesSubsystem(const CadModelRef &ref)
 {
-    return ref.isFlexible() && ref.getCadModel()->getChildModelCount() > 0;
+    return ref.isFlexible() && ref.getCadModel() && ref.getCadModel()->getChildModelCount() > 0;
 }
-
-} // namespace
 
 boost::shared_ptr<Body> rootBodyOf(Subsystem &subsystem)
 {
