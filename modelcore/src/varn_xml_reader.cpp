@@ -126,9 +126,9 @@ boost::shared_ptr<VarnModel> parseVarnXMLFile(std::string const &path, std::stri
         resolveFrameRefs(state);
         return model;
     } catch (const xercesc::XMLException &exception) {
-        message = exception.getMessage() != nullptr ? "XML exception" : "Unspecified XML exception";
-    } catch (const xercesc::DOMException &) {
-        message = "Unspecified DOM exception";
+        message = util::messageText(exception.getMessage(), "Unspecified XML exception");
+    } catch (const xercesc::DOMException &exception) {
+        message = util::messageText(exception.getMessage(), "Unspecified DOM exception");
     } catch (const std::string &text) {
         message = text;
     } catch (...) {

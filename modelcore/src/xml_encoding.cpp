@@ -78,11 +78,6 @@ std::string toLocal(const XMLCh *chars)
     return text;
 }
 
-std::string messageOr(const XMLCh *message, const char *fallback)
-{
-    std::string text = toLocal(message);
-    return text.empty() ? fallback : text;
-}
 
 void appendValue(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
 {
@@ -256,9 +251,9 @@ bool serializeDocument(DOMNode *node, XMLFormatTarget *target, std::string &erro
         output->setByteStream(target);
         written = serializer->write(node, output);
     } catch (const XMLException &exception) {
-        error = messageOr(exception.getMessage(), "Unspecified XML exception");
+        error = messageText(exception.getMessage(), "Unspecified XML exception");
     } catch (const DOMException &exception) {
-        error = messageOr(exception.getMessage(), "Unspecified DOM exception");
+        error = messageText(exception.getMessage(), "Unspecified DOM exception");
     } catch (...) {
         error = "Unspecified XML exception";
     }
@@ -365,6 +360,12 @@ std::string getChildText(DOMElement *parent, std::string const &tag)
     return text;
 }
 
+std::string messageText(const XMLCh *message, const char *fallback)
+{
+    std::string text = toLocal(message);
+    return text.empty() ? fallback : text;
+}
+
 std::string getAttributeText(DOMElement *element, std::string const &name)
 {
     if (element == nullptr)
@@ -404,7 +405,7 @@ public:
         if (problem.getSeverity() != DOMError::DOM_SEVERITY_FATAL_ERROR)
             return true;
         if (!failed)
-            message = messageOr(problem.getMessage(), "Unspecified XML exception");
+            message = messageText(problem.getMessage(), "Unspecified XML exception");
         failed = true;
         return false;
     }
@@ -456,10 +457,10 @@ DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
         Wrapper4InputSource input(new LocalFileInputSource(fileName.get()));
         doc = parser->parse(&input);
     } catch (const XMLException &exception) {
-        error = messageOr(exception.getMessage(), "Unspecified XML exception");
+        error = messageText(exception.getMessage(), "Unspecified XML exception");
         return nullptr;
     } catch (const DOMException &exception) {
-        error = messageOr(exception.getMessage(), "Unspecified DOM exception");
+        error = messageText(exception.getMessage(), "Unspecified DOM exception");
         return nullptr;
     } catch (const OutOfMemoryException &) {
         error = "Out of memory";

@@ -110,6 +110,9 @@ MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xe
 /// removed; empty when the child or its text is missing.
 MODELCORE_API std::string getChildText(xercesc::DOMElement *parent, std::string const &tag);
 
+/// A message of the XML library in the local code page, or fallback when it is empty.
+MODELCORE_API std::string messageText(const XMLCh *message, const char *fallback);
+
 /// The element's attribute in the local code page; empty when absent.
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, std::string const &name);
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
@@ -330,20 +333,24 @@ TEST_F(XmlDom, FailedWriteLeavesExistingFileAndNoTemporary)
     ScratchFolder folder;
     const std::string path = folder.file("model.xml");
     writeFile(path, "previous");
+    for (int i = 0; i < 200; ++i)
+        root->appendChild(createTextElement(doc.get(), "value", std::to_string(i)));
 
-    // A name the serialiser cannot write makes the write fail half-way.
-    root->appendChild(createTextElement(doc.get(), "good", "1"));
-    DOMElement *bad = createTextElement(doc.get(), "bad", "");
-    XMLCh *comment = xercesc::XMLString::transcode("a -- b");
-    bad->appendChild(doc->createComment(comment));
-    xercesc::XMLString::release(&comment);
-    root->appendChild(bad);
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     std::string error;
-    // Whether or not the library refuses that comment, the file is only
-    // replaced by a complete document.
     const bool written = writeDocumentFile(doc.get(), path, error);
-    if (!written)
-        EXPECT_EQ(readFile(path), "previous");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(path), "previous");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"});
 
     EXPECT_FALSE(writeDocumentFile(doc.get(), folder.file("missing/model.xml"), error));
