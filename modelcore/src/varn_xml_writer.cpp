@@ -20,6 +20,10 @@
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
+using modelcore::util::appendQuoted;
+using modelcore::util::appendReal;
+using modelcore::util::appendReals;
+using modelcore::util::appendWhole;
 
 namespace modelcore {
 
@@ -29,33 +33,6 @@ namespace {
 const char *const kFormatVersion = "1.0.4";
 /// Files that carry materials say so with an internal version above 0.
 const int kInternalVersion = 1;
-
-void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, const std::string &text)
-{
-    parent->appendChild(util::createTextElement(doc, tag, util::quoteString(text)));
-}
-
-void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
-{
-    std::string text;
-    util::to_string(text, value);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
-
-void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
-{
-    std::string text;
-    util::to_string(text, value);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
-
-void appendArray(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values,
-                 std::size_t count)
-{
-    std::string text;
-    util::to_string(text, values, count);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
 
 /// A list element: one child per entry, or one empty text node without
 /// entries so that it is written with a start and an end tag.
@@ -187,7 +164,7 @@ DOMElement *Body::writeToXMLElement(DOMDocument *doc) const
     appendQuoted(doc, element, "status", std::string());
     appendReal(doc, element, "mass", mass);
     appendQuoted(doc, element, "massUnits", util::fromMassUnitToStr(massUnits));
-    appendArray(doc, element, "inertia", inertia, 9);
+    appendReals(doc, element, "inertia", inertia, 9);
     appendQuoted(doc, element, "inertiaUnits", util::fromInertiaUnitToStr(inertiaUnits));
     appendReal(doc, element, "volume", volume);
     appendQuoted(doc, element, "volumeUnits", util::fromVolUnitToStr(volumeUnits));
@@ -210,11 +187,11 @@ DOMElement *Frame::writeToXMLElement(DOMDocument *doc) const
     appendQuoted(doc, element, "name", getName());
     appendQuoted(doc, element, "displayName", displayName);
     appendQuoted(doc, element, "nodeID", getNodeID());
-    appendArray(doc, element, "position", position, 3);
+    appendReals(doc, element, "position", position, 3);
     appendQuoted(doc, element, "positionOrigin", posRefFrame);
     appendQuoted(doc, element, "positionReferenceFrame", posRefFrame);
     appendQuoted(doc, element, "positionUnits", util::fromLengthUnitToStr(positionUnits));
-    appendArray(doc, element, "orientation", orientation, 9);
+    appendReals(doc, element, "orientation", orientation, 9);
     appendQuoted(doc, element, "orientationType", util::fromRotTypeToStr(orientationType));
     appendQuoted(doc, element, "orientationUnits", util::fromAngleUnitToStr(orientationUnits));
     appendQuoted(doc, element, "orientationReferenceFrame", orientationRefFrame);
@@ -265,7 +242,7 @@ DOMElement *Primitive::writeToXMLElement(DOMDocument *doc) const
     appendQuoted(doc, element, "name", getName());
     appendQuoted(doc, element, "nodeID", getNodeID());
     appendQuoted(doc, element, "referenceFrame", refFrame);
-    appendArray(doc, element, "axis", axis, 3);
+    appendReals(doc, element, "axis", axis, 3);
     return element;
 }
 

@@ -79,13 +79,6 @@ std::string toLocal(const XMLCh *chars)
 }
 
 
-void appendValue(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
-{
-    std::string text;
-    to_string(text, value);
-    parent->appendChild(createTextElement(doc, tag, text));
-}
-
 /// Writes the serialiser's bytes to an open file, remembering any failure.
 class DescriptorTarget : public XMLFormatTarget {
 public:
@@ -218,20 +211,44 @@ DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
     return createTextElement(doc, tag, std::string());
 }
 
+void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
+{
+    parent->appendChild(createTextElement(doc, tag, quoteString(text)));
+}
+
+void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
+{
+    std::string text;
+    to_string(text, value);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
+void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
+{
+    std::string text;
+    to_string(text, values, count);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
+void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
+{
+    std::string text;
+    to_string(text, value);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
 DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *material)
 {
     if (material == nullptr)
         return nullptr;
     DOMElement *element = createElement(doc, "MaterialProp");
-    std::string color;
-    to_string(color, material->color, 3);
-    element->appendChild(createTextElement(doc, "color", color));
-    appendValue(doc, element, "ambient", material->ambient);
-    appendValue(doc, element, "diffuse", material->diffuse);
-    appendValue(doc, element, "specular", material->specular);
-    appendValue(doc, element, "shininess", material->shininess);
-    appendValue(doc, element, "transparency", material->transparency);
-    appendValue(doc, element, "emission", material->emission);
+    appendReals(doc, element, "color", material->color, 3);
+    appendReal(doc, element, "ambient", material->ambient);
+    appendReal(doc, element, "diffuse", material->diffuse);
+    appendReal(doc, element, "specular", material->specular);
+    appendReal(doc, element, "shininess", material->shininess);
+    appendReal(doc, element, "transparency", material->transparency);
+    appendReal(doc, element, "emission", material->emission);
     return element;
 }
 

@@ -74,6 +74,19 @@ MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, std:
 /// serialised as a start and an end tag.
 MODELCORE_API xercesc::DOMElement *createEmptyListElement(xercesc::DOMDocument *doc, std::string const &tag);
 
+/// Appends a child element holding the text in double quotes.
+MODELCORE_API void appendQuoted(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
+                                std::string const &text);
+/// Appends a child element holding one real number.
+MODELCORE_API void appendReal(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
+                              double value);
+/// Appends a child element holding count real numbers joined by ",", small ones zeroed.
+MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
+                               const double *values, std::size_t count);
+/// Appends a child element holding one whole number.
+MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
+                               int value);
+
 /// The unattached "MaterialProp" element of the record; null for a null record.
 MODELCORE_API xercesc::DOMElement *writeMaterialProp(xercesc::DOMDocument *doc, tavit_vis_mat_prop const *material);
 
