@@ -50,7 +50,7 @@ private:
     XMLCh *chars;
 };
 
-/// An element name in a fixed buffer, so that lookups allocate nothing.
+/// An element or attribute name in a fixed buffer, so that lookups allocate nothing.
 class ElementName {
 public:
     explicit ElementName(std::string const &tag)
@@ -61,6 +61,8 @@ public:
     {
         return valid && XMLString::equals(element->getTagName(), chars);
     }
+    /// The name, or null when it does not fit the buffer.
+    const XMLCh *get() const { return valid ? chars : nullptr; }
 
 private:
     XMLCh chars[kNameBufferSize] = {};
@@ -387,7 +389,10 @@ std::string getAttributeText(DOMElement *element, std::string const &name)
 {
     if (element == nullptr)
         return std::string();
-    return toLocal(element->getAttribute(XmlText(name).get()));
+    const ElementName attribute(name);
+    if (attribute.get() == nullptr)
+        return std::string();
+    return toLocal(element->getAttribute(attribute.get()));
 }
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
