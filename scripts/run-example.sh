@@ -9,4 +9,5 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DFYRNIS_BUILD_TESTS=OFF -DFYRNIS_BUILD_EXAMPLES=ON
 cmake --build "$build" -j "$(nproc)" --target fyrnis_example
-"$build/examples/fyrnis_example" "${@}"
+# Files go to build/release/example-output unless a folder is given.
+"$build/examples/fyrnis_example" "${1:-$build/example-output}"
