@@ -161,6 +161,16 @@ TEST(MechanismSimplifier, GroupsThatLeaveNothingToSeparateChangeNothing)
     EXPECT_EQ(bodyNames(grounded.top), (Names{"A", "B", "C"}));
     EXPECT_EQ(grounded.top->getSubsystemRefCount(), 0u);
 
+    // Welded bodies that no subsystem holds have nowhere to be grouped.
+    Mechanism loose({"A", "B", "C"});
+    loose.body(0)->setParent(shared_ptr<VarnBase>());
+    loose.body(1)->setParent(shared_ptr<VarnBase>());
+    loose.weldBodies(0, 1);
+    loose.top->getJointAt(0)->setParent(shared_ptr<VarnBase>());
+    loose.simplify(MechanismSimplifier::GroupRigidBodies);
+    EXPECT_EQ(loose.top->getSubsystemRefCount(), 0u);
+    EXPECT_EQ(bodyNames(loose.top), (Names{"A", "B", "C"}));
+
     // Options outside the four do nothing.
     Mechanism other({"A", "B", "C"});
     other.weldBodies(0, 1);

@@ -14,6 +14,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include "modelcore/xml_numbers.hpp"
 #include "xml_encoding.hpp"
@@ -326,6 +327,24 @@ TEST_F(XmlDom, EmptyListElementIsWrittenWithStartAndEndTag)
 TEST_F(XmlDom, InvalidElementNameIsPassedOnAsException)
 {
     EXPECT_THROW(createTextElement(doc.get(), "not a name", "x"), xercesc::DOMException);
+}
+
+TEST_F(XmlDom, ErrorHandlerThrowsErrorsAsTextAndIgnoresWarnings)
+{
+    XMLCh *message = xercesc::XMLString::transcode("bad thing");
+    const xercesc::SAXParseException exception(message, nullptr, nullptr, 1, 2);
+    xercesc::XMLString::release(&message);
+    XMLErrorHandler handler;
+    EXPECT_NO_THROW(handler.warning(exception));
+    EXPECT_NO_THROW(handler.resetErrors());
+    for (auto report : {&XMLErrorHandler::error, &XMLErrorHandler::fatalError}) {
+        try {
+            (handler.*report)(exception);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::string &text) {
+            EXPECT_EQ(text, "bad thing");
+        }
+    }
 }
 
 TEST_F(XmlDom, FailedWriteLeavesExistingFileAndNoTemporary)
