@@ -88,7 +88,7 @@ void MechanismSimplifier::flattenSubsystems(const boost::shared_ptr<Subsystem> &
     // time keeps the walk linear.
     for (std::size_t i = subsystem->getSubsystemRefCount(); i > 0; --i) {
         boost::shared_ptr<SubsystemRef> ref = subsystem->getSubsystemRefAt(i - 1);
-        if (boost::shared_ptr<Subsystem> nested = ref->getSubsystem())
+        if (boost::shared_ptr<Subsystem> nested = ref ? ref->getSubsystem() : boost::shared_ptr<Subsystem>())
             flattenSubsystems(subsystem, nested);
         subsystem->removeSubsystemRef(i - 1);
     }
@@ -100,8 +100,8 @@ void MechanismSimplifier::flattenSubsystems(const boost::shared_ptr<Subsystem> &
     const std::string prefix = name + kPathSeparator;
     for (std::size_t i = subsystem->getBodyRefCount(); i > 0; --i) {
         boost::shared_ptr<BodyRef> ref = subsystem->getBodyRefAt(i - 1);
-        boost::shared_ptr<Body> body = ref->getBody();
-        if (rename) {
+        boost::shared_ptr<Body> body = ref ? ref->getBody() : boost::shared_ptr<Body>();
+        if (rename && ref) {
             if (body)
                 prefixName(*body, prefix);
             prefixName(*ref, prefix);
@@ -113,18 +113,22 @@ void MechanismSimplifier::flattenSubsystems(const boost::shared_ptr<Subsystem> &
     }
     for (std::size_t i = subsystem->getJointCount(); i > 0; --i) {
         boost::shared_ptr<Joint> joint = subsystem->getJointAt(i - 1);
-        if (rename)
-            prefixName(*joint, prefix);
+        if (joint) {
+            if (rename)
+                prefixName(*joint, prefix);
+            joint->setParent(parent);
+        }
         parent->addJoint(joint);
-        joint->setParent(parent);
         subsystem->removeJoint(i - 1);
     }
     for (std::size_t i = subsystem->getGroundCount(); i > 0; --i) {
         boost::shared_ptr<Ground> ground = subsystem->getGroundAt(i - 1);
-        if (rename)
-            prefixName(*ground, prefix);
+        if (ground) {
+            if (rename)
+                prefixName(*ground, prefix);
+            ground->setParent(parent);
+        }
         parent->addGround(ground);
-        ground->setParent(parent);
         subsystem->removeGround(i - 1);
     }
 }
@@ -132,7 +136,8 @@ void MechanismSimplifier::flattenSubsystems(const boost::shared_ptr<Subsystem> &
 void MechanismSimplifier::collectRigidGroups(const boost::shared_ptr<Subsystem> &subsystem)
 {
     for (std::size_t i = 0; i < subsystem->getSubsystemRefCount(); ++i) {
-        if (boost::shared_ptr<Subsystem> nested = subsystem->getSubsystemRefAt(i)->getSubsystem())
+        boost::shared_ptr<SubsystemRef> ref = subsystem->getSubsystemRefAt(i);
+        if (boost::shared_ptr<Subsystem> nested = ref ? ref->getSubsystem() : boost::shared_ptr<Subsystem>())
             collectRigidGroups(nested);
     }
     for (std::size_t i = 0; i < subsystem->getJointCount(); ++i) {
@@ -256,8 +261,10 @@ void MechanismSimplifier::buildOwnerRigidSubsystems(OwnerGroups &table)
     const std::size_t bodyCount = owner.getBodyRefCount();
     const std::size_t jointCount = owner.getJointCount();
     std::unordered_map<const Body *, std::size_t> firstBodyRef;
-    for (std::size_t i = bodyCount; i > 0; --i)
-        firstBodyRef[owner.getBodyRefAt(i - 1)->getBody().get()] = i - 1;
+    for (std::size_t i = bodyCount; i > 0; --i) {
+        if (boost::shared_ptr<BodyRef> ref = owner.getBodyRefAt(i - 1))
+            firstBodyRef[ref->getBody().get()] = i - 1;
+    }
     std::unordered_map<const VarnBase *, std::size_t> jointPosition;
     for (std::size_t i = jointCount; i > 0; --i)
         jointPosition[owner.getJointAt(i - 1).get()] = i - 1;
