@@ -1,16 +1,12 @@
 #pragma once
 
 // Small models built in code for the Plenra XML reader, writer and
-// simplification tests, and a scratch folder for their files.
+// simplification tests.
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
-#include <unistd.h>
 
 #include "modelcore/body.hpp"
 #include "modelcore/frame.hpp"
@@ -19,43 +15,13 @@
 #include "modelcore/primitive.hpp"
 #include "modelcore/subsystem.hpp"
 #include "modelcore/varn_model.hpp"
+#include "xml_test_files.hpp"
 
 namespace varn_xml_test {
 
 using boost::shared_ptr;
 using namespace modelcore;
-
-inline std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-/// A folder removed with everything in it when the test ends.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/varn_xml_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string &name) const { return path + "/" + name; }
-    std::string path;
-};
-
-inline const double *identity9()
-{
-    static const double values[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    return values;
-}
+using namespace xml_test;
 
 /// A body with plain mass properties and no material.
 inline shared_ptr<Body> makeBody(const std::string &name, double mass = 1)

@@ -1,16 +1,14 @@
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <locale>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include <csignal>
+
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -18,51 +16,14 @@
 
 #include "modelcore/xml_numbers.hpp"
 #include "xml_encoding.hpp"
+#include "xml_test_files.hpp"
 
 using namespace modelcore::util;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
+using namespace xml_test;
 
 namespace {
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-/// A scratch folder removed with everything in it at the end of the test.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/xml_encoding_XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string &name) const { return path + "/" + name; }
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        FILE *listing = popen(("ls -A '" + path + "'").c_str(), "r");
-        char line[512];
-        while (fgets(line, sizeof line, listing) != nullptr) {
-            std::string name = line;
-            name.pop_back();
-            names.push_back(name);
-        }
-        pclose(listing);
-        return names;
-    }
-    std::string path;
-};
 
 std::string formatted(double value)
 {
