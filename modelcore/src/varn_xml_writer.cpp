@@ -6,7 +6,6 @@
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/util/XMLString.hpp>
 
 #include "modelcore/body.hpp"
 #include "modelcore/enum_strings.hpp"
@@ -65,11 +64,7 @@ void setRefAttribute(DOMElement *element, int number)
 {
     std::string text;
     util::to_string(text, number);
-    XMLCh *name = xercesc::XMLString::transcode("ref");
-    XMLCh *value = xercesc::XMLString::transcode(text.c_str());
-    element->setAttribute(name, value);
-    xercesc::XMLString::release(&name);
-    xercesc::XMLString::release(&value);
+    util::setAttributeText(element, "ref", text);
 }
 
 template <typename Pointer>

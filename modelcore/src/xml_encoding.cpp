@@ -239,6 +239,11 @@ void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int valu
     parent->appendChild(createTextElement(doc, tag, text));
 }
 
+void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)
+{
+    element->setAttribute(XmlText(name).get(), XmlText(value).get());
+}
+
 DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *material)
 {
     if (material == nullptr)

@@ -87,6 +87,10 @@ MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *p
 MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
                                int value);
 
+/// Sets the element's attribute from local code-page texts.
+MODELCORE_API void setAttributeText(xercesc::DOMElement *element, std::string const &name,
+                                    std::string const &value);
+
 /// The unattached "MaterialProp" element of the record; null for a null record.
 MODELCORE_API xercesc::DOMElement *writeMaterialProp(xercesc::DOMDocument *doc, tavit_vis_mat_prop const *material);
 
