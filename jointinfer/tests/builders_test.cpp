@@ -238,6 +238,27 @@ TEST(JointBuilders, TwoAxisFrameIsARotation)
     }
 }
 
+TEST(JointBuilders, ThreeAxisFrameTakesTheAxesAsGiven)
+{
+    const std::vector<Constraint> constraints = {
+        C(C::Parallel, "m", onA(G::Plane, kCentre, kAxis), onB(G::Plane, kCentre + kAside, kAxis))};
+    const Connection connection =
+        Access::computeThreeAxisConnection(Vector3_T(1, 2, 3), Vector3_T::J, Vector3_T::K, Vector3_T::I,
+                                           constraints[0].getGeometryOne(), constraints[0].getGeometryTwo(),
+                                           constraints);
+    EXPECT_EQ(Connection::Cartesian, connection.getType());
+    EXPECT_EQ(Connection::Solved, connection.getConstraintsToConnectionStatus());
+    EXPECT_EQ(1u, connection.getConstraints().size());
+    EXPECT_EQ(uidsA(), connection.getBaseFrame().getInstUids());
+    EXPECT_EQ(uidsB(), connection.getFollowerFrame().getInstUids());
+    const Transform3_T& transform = connection.getBaseFrame().getTransform();
+    expectNear(Vector3_T::J, transform.xformDir(Vector3_T::I), 1e-12);
+    expectNear(Vector3_T::K, transform.xformDir(Vector3_T::J), 1e-12);
+    expectNear(Vector3_T::I, transform.xformDir(Vector3_T::K), 1e-12);
+    expectNear(Vector3_T(1, 2, 3), transform.translation(), 0);
+    expectSamePose(poseA().compose(transform), poseB().compose(connection.getFollowerFrame().getTransform()));
+}
+
 TEST(JointBuilders, ScansFindTheFirstGeometryInOrder)
 {
     const std::vector<Constraint> constraints = {

@@ -32,6 +32,7 @@ TEST(ConstraintGeometry, UidPathAndKeyFollowTheUids)
         {{}, "CAD_Assembly", 2819590783u},
         {{"abc"}, "abc", 96354u},
         {{"a", "b"}, "a/b", 94772u},
+        {{"a/b"}, "a/b", 94772u}, // equal paths, equal keys
         {{"\xC3"}, "\xC3", 4294967235u}, // bytes count as signed values
         {{"Aa"}, "Aa", 2112u},
         {{"BB"}, "BB", 2112u},
@@ -97,6 +98,11 @@ TEST(Constraint, NormalisationGivesThePairCode)
     const Vector3_T inPlane = Vector3_T(1, 1, 0) / std::sqrt(2.0);
     const Vector3_T oblique = Vector3_T(1, 0, 1);
     const Vector3_T side = Vector3_T(0, 0, 1);
+    const double degree = std::acos(-1.0) / 180;
+    // n turned towards inPlane by the given angle; both are unit and perpendicular.
+    const auto turned = [&](const Vector3_T& from, const Vector3_T& towards, double angle) {
+        return times(from, std::cos(angle)) + times(towards, std::sin(angle));
+    };
     struct Case {
         const char* what;
         C::Type type;
@@ -117,6 +123,14 @@ TEST(Constraint, NormalisationGivesThePairCode)
          C::Parallel, "PlnPlnPl"},
         {"angle of perpendicular planes", C::Angle, onA(G::Plane, p, n), onB(G::Plane, p, inPlane), "PlnPlnPp",
          C::Perpendicular, "PlnPlnPp"},
+        {"angle of planes 0.0004 degree apart", C::Angle, onA(G::Plane, p, n),
+         onB(G::Plane, p, turned(n, inPlane, 0.0004 * degree)), "PlnPlnPl", C::Parallel, "PlnPlnPl"},
+        {"angle of planes 0.0006 degree apart", C::Angle, onA(G::Plane, p, n),
+         onB(G::Plane, p, turned(n, inPlane, 0.0006 * degree)), "PlnPlnAn", C::Angle, "PlnPlnAn"},
+        {"angle of planes 0.0004 degree off a right angle", C::Angle, onA(G::Plane, p, n),
+         onB(G::Plane, p, turned(inPlane, n, 0.0004 * degree)), "PlnPlnPp", C::Perpendicular, "PlnPlnPp"},
+        {"angle of planes 0.0006 degree off a right angle", C::Angle, onA(G::Plane, p, n),
+         onB(G::Plane, p, turned(inPlane, n, 0.0006 * degree)), "PlnPlnAn", C::Angle, "PlnPlnAn"},
         {"oblique angle", C::Angle, onA(G::Plane, p, n), onB(G::Plane, p, oblique), "PlnPlnAn", C::Angle,
          "PlnPlnAn"},
         {"angle of a cylinder and a circle", C::Angle, onA(G::Cylinder, p, n), onB(G::Circle, p, oblique),

@@ -41,6 +41,15 @@ public:
                                                                   follower, constraints);
     }
 
+    static Connection computeThreeAxisConnection(const Vector3_T& origin, const Vector3_T& a, const Vector3_T& b,
+                                                 const Vector3_T& c, const ConstraintGeometry& base,
+                                                 const ConstraintGeometry& follower,
+                                                 const std::vector<Constraint>& constraints)
+    {
+        return Constraints2Connections().computeThreeAxisConnection(Connection::Cartesian, origin, a, b, c, base,
+                                                                    follower, constraints);
+    }
+
     static void findReferenceGeom(const std::vector<Constraint>& constraints, const ConstraintGeometry*& found,
                                   const ConstraintGeometry*& partner)
     {

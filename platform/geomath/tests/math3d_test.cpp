@@ -59,6 +59,9 @@ TEST(Math3d, ParallelCountsOppositeDirectionsAndToleratesSmallAngles)
         {"zero vector second", Vector(1, 2, 3), Vector(), true, true},
         {"oblique", Vector(1, 0, 0), Vector(1, 1, 0), false, false},
         {"not a number", Vector(std::nan(""), 0, 0), Vector(1, 0, 0), false, false},
+        {"long parallel vectors", Vector(1e200, 2e200, 0), Vector(-3e200, -6e200, 0), true, false},
+        {"long perpendicular vectors", Vector(1e200, 0, 0), Vector(0, 0, 1e300), false, true},
+        {"short vectors at half a right angle", Vector(1e-200, 0, 0), Vector(1e-200, 1e-200, 0), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -64,8 +64,10 @@ public:
     {
         if (isZero() || other.isZero())
             return true;
-        const T along = dot(other);
-        const T across = cross(other).norm();
+        const Vector3_T a = scaledToLargestComponent();
+        const Vector3_T b = other.scaledToLargestComponent();
+        const T along = a.dot(b);
+        const T across = a.cross(b).norm();
         const T angle = std::atan2(across, antiParallel ? std::fabs(along) : along);
         return angle <= tolerance;
     }
@@ -76,7 +78,9 @@ public:
     {
         if (isZero() || other.isZero())
             return true;
-        const T offRightAngle = std::atan2(std::fabs(dot(other)), cross(other).norm());
+        const Vector3_T a = scaledToLargestComponent();
+        const Vector3_T b = other.scaledToLargestComponent();
+        const T offRightAngle = std::atan2(std::fabs(a.dot(b)), a.cross(b).norm());
         return offRightAngle <= tolerance;
     }
 
@@ -119,6 +123,17 @@ public:
 
 private:
     bool isZero() const { return m_x == 0 && m_y == 0 && m_z == 0; }
+
+    // The same direction with its largest component of magnitude one, so that the products
+    // of very long or very short vectors neither overflow nor vanish. A vector with a
+    // non-finite component is kept as it is.
+    Vector3_T scaledToLargestComponent() const
+    {
+        const T largest = std::fmax(std::fabs(m_x), std::fmax(std::fabs(m_y), std::fabs(m_z)));
+        if (!(largest > 0) || !std::isfinite(largest) || std::isnan(m_x + m_y + m_z))
+            return *this;
+        return *this / largest;
+    }
 
     T m_x;
     T m_y;
