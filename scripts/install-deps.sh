@@ -2,8 +2,10 @@
 # Installs what the build needs from Debian's packages, only when missing.
 set -euo pipefail
 
+# libclang-rt-dev: the sanitizer and libFuzzer runtimes of Debian's default
+# clang, which --no-install-recommends would otherwise leave out.
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libboost-dev libxerces-c-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -46,9 +46,52 @@ TEST(CadUnit, DerivesUnitsAndFactorsFromTable) {
         EXPECT_EQ(unit.getMassUnit(), c.mass);
         EXPECT_EQ(unit.getLengthUnit(), c.length);
         EXPECT_EQ(unit.getInertiaUnit(), c.inertia);
-        EXPECT_DOUBLE_EQ(unit.getInertiaConvFactor(), c.factor);
+        EXPECT_EQ(unit.getInertiaConvFactor(), c.factor);
         EXPECT_EQ(unit.getSAreaUnit(), c.area);
         EXPECT_EQ(unit.getVolUnit(), c.volume);
+    }
+}
+
+// Every length row of the published factor table, for every mass unit: the
+// factors are the decimal constants themselves, so they must match exactly.
+TEST(CadUnit, EveryMassAndLengthUnitGivesThePublishedFactor) {
+    const struct {
+        int length;
+        double kg, g, pound; // towards kg*m^2, g*cm^2, lbm*ft^2 (lbm*in^2 for "in")
+    } rows[] = {
+        {0, 1, 10000, 10.7639104},
+        {1, 1e-4, 1, 0.00107639104},
+        {2, 1e-6, 0.01, 1.07639104e-05},
+        {3, 1e6, 1e10, 10763910.4},
+        {4, 6.4516e-4, 6.4516, 1},
+        {5, 0.09290304, 929.0304, 1},
+        {6, 2589988.11, 2.58998811e10, 27878400},
+        {7, 0.83612736, 8361.2736, 9},
+        {8, 1, 1, 1}, // a length unit outside the table
+    };
+    for (const auto &row : rows) {
+        const bool inches = row.length == 4;
+        const struct {
+            int mass;
+            int inertia;
+            double factor;
+        } families[] = {
+            {0, 1, row.kg},
+            {1, 0, row.g},
+            {2, 0, 0.001 * row.g},
+            {3, inches ? 4 : 5, row.pound},
+            {4, inches ? 4 : 5, 0.0625 * row.pound},
+            {5, inches ? 2 : 3, row.pound},
+        };
+        for (const auto &family : families) {
+            SCOPED_TRACE(testing::Message() << "mass " << family.mass << ", length " << row.length);
+            const CadUnit unit(static_cast<TavitMassUnit>(family.mass),
+                               static_cast<TavitLengthUnit>(row.length));
+            EXPECT_EQ(unit.getInertiaUnit(), family.inertia);
+            EXPECT_EQ(unit.getInertiaConvFactor(), family.factor);
+            EXPECT_EQ(unit.getSAreaUnit(), row.length < 8 ? row.length : -1);
+            EXPECT_EQ(unit.getVolUnit(), row.length < 8 ? row.length : -1);
+        }
     }
 }
 
@@ -56,11 +99,11 @@ TEST(CadUnit, SetDerivesAgainAndCopiesCarryEverything) {
     CadUnit unit(TAVIT_MASS_G, TAVIT_LENGTH_IN);
     unit.set(TAVIT_MASS_KG, TAVIT_LENGTH_YD);
     EXPECT_EQ(unit.getInertiaUnit(), TAVIT_INERTIA_KG_M2);
-    EXPECT_DOUBLE_EQ(unit.getInertiaConvFactor(), 0.83612736);
+    EXPECT_EQ(unit.getInertiaConvFactor(), 0.83612736);
     // An unknown mass unit resets the factor rather than keeping the last one.
     unit.set(static_cast<TavitMassUnit>(9), TAVIT_LENGTH_YD);
     EXPECT_EQ(unit.getInertiaUnit(), TAVIT_INERTIA_NONE);
-    EXPECT_DOUBLE_EQ(unit.getInertiaConvFactor(), 1.0);
+    EXPECT_EQ(unit.getInertiaConvFactor(), 1.0);
     EXPECT_EQ(unit.getVolUnit(), TAVIT_VOL_YD3);
 
     CadUnit copy = unit;
@@ -80,7 +123,7 @@ TEST(CadUnit, DefaultUnitIsKilogramMetreAndKeepsTheLastSet) {
     EXPECT_EQ(defaultUnit.getInertiaUnit(), TAVIT_INERTIA_KG_M2);
     EXPECT_EQ(defaultUnit.getSAreaUnit(), TAVIT_SAREA_M2);
     EXPECT_EQ(defaultUnit.getVolUnit(), TAVIT_VOL_M3);
-    EXPECT_DOUBLE_EQ(defaultUnit.getInertiaConvFactor(), 1.0);
+    EXPECT_EQ(defaultUnit.getInertiaConvFactor(), 1.0);
 
     defaultUnit.set(TAVIT_MASS_LBM, TAVIT_LENGTH_MM);
     EXPECT_EQ(&modelcore::s_getDefaultCadUnit(), &defaultUnit);

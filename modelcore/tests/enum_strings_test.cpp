@@ -110,8 +110,9 @@ TEST(EnumStrings, WeldJointWritesAsSimpleJointAndOnlyWeldReadsBack) {
     for (const auto &c : primitives) {
         std::string text = c.text;
         EXPECT_EQ(fromStrToPrimType(text), c.value) << c.text;
-        if (c.value != 0)
+        if (c.value != 0) {
             EXPECT_EQ(fromPrimTypeToStr(static_cast<TavitPrimType>(c.value)), c.text);
+        }
     }
 }
 

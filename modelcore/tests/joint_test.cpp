@@ -175,7 +175,7 @@ TEST_F(JointTest, WeldSitsAtTheBodyEndPosition) {
         EXPECT_EQ(primitive->getType(), TAVIT_PRIM_WELD);
         EXPECT_EQ(primitive->getRefFrame(), "WORLD");
         for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(primitive->getAxis()[i], kInvSqrt3, 1e-16);
+            EXPECT_EQ(primitive->getAxis()[i], kInvSqrt3);
         EXPECT_FALSE(weld->getPrimitiveAt(1));
     }
 }
@@ -199,7 +199,7 @@ TEST_F(JointTest, SixDOFJointHasThreeSlidesAndABall) {
     for (int axis = 0; axis < 3; ++axis)
         for (int component = 0; component < 3; ++component)
             EXPECT_EQ(joint->getPrimitiveAt(axis)->getAxis()[component], axis == component ? 1.0 : 0.0);
-    EXPECT_NEAR(joint->getPrimitiveAt(3)->getAxis()[1], kInvSqrt3, 1e-16);
+    EXPECT_EQ(joint->getPrimitiveAt(3)->getAxis()[1], kInvSqrt3);
     EXPECT_EQ(top->getJointAt(0), joint);
     EXPECT_FALSE(joint->getParent());
 }

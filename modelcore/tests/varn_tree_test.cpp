@@ -114,6 +114,20 @@ TEST(Subsystem, RemoveShiftsEntriesAndIgnoresIndexPastEnd) {
     EXPECT_EQ(subsystem.getSubsystemRefCount(), 0u);
     subsystem.removeJoint(0);
     EXPECT_EQ(subsystem.getJointCount(), 0u);
+
+    const double origin[3] = {0, 0, 0};
+    shared_ptr<Joint> joints[3];
+    for (auto &joint : joints) {
+        joint.reset(new Joint(shared_ptr<VarnModel>(), ground, ground, origin, origin,
+                              TAVIT_LENGTH_M, "J"));
+        subsystem.addJoint(joint);
+    }
+    subsystem.removeJoint(3);
+    ASSERT_EQ(subsystem.getJointCount(), 3u);
+    subsystem.removeJoint(1);
+    ASSERT_EQ(subsystem.getJointCount(), 2u);
+    EXPECT_EQ(subsystem.getJointAt(0), joints[0]);
+    EXPECT_EQ(subsystem.getJointAt(1), joints[2]);
 }
 
 TEST(Subsystem, RemovingReleasesTheShareButNotTheRootReference) {
@@ -196,8 +210,9 @@ TEST(Subsystem, RootBodyIdentifiersAndAutoNames) {
             EXPECT_EQ(cg->getNodeID(), c.cgExpectedNodeID);
             EXPECT_FALSE(cg->getParent());
         }
-        if (origin)
+        if (origin) {
             EXPECT_EQ(origin->getNodeID(), c.originExpectedNodeID);
+        }
 
         // A second call returns the same reference whatever its units.
         EXPECT_EQ(subsystem.getOrCreateRootBodyRef(TAVIT_MASS_KG, TAVIT_INERTIA_KG_M2,
