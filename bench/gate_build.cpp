@@ -23,30 +23,36 @@ void buildThroughCInterface(benchmark::State &state)
         names.push_back("link" + std::to_string(i));
 
     for (auto _ : state) {
+        // Any failing call would make the timing meaningless; results are or-ed and checked once.
+        int failed = 0;
         TavitHandle top = nullptr, part = nullptr;
-        tavit_create_cadmodel(&top, "chain", 0, zeros, zeros, 0, 0, "", nullptr);
-        tavit_create_cadmodel(&part, "link", 1, zeros, zeros, 1, 1, "link.step", nullptr);
+        failed |= tavit_create_cadmodel(&top, "chain", 0, zeros, zeros, 0, 0, "", nullptr);
+        failed |= tavit_create_cadmodel(&part, "link", 1, zeros, zeros, 1, 1, "link.step", nullptr);
         for (int i = 0; i < count; ++i) {
             TavitHandle ref = nullptr;
             const double offset[3] = {double(i), 0, 0};
-            tavit_create_cadmodelref(&ref, names[i].c_str(), names[i].c_str(), part, identity, offset, 1, 0, i == 0,
-                                     nullptr);
-            tavit_add_refincadmodel(top, ref);
+            failed |= tavit_create_cadmodelref(&ref, names[i].c_str(), names[i].c_str(), part, identity, offset, 1,
+                                               0, i == 0, nullptr);
+            failed |= tavit_add_refincadmodel(top, ref);
             tavit_release_object(ref);
         }
         for (int i = 0; i < count; ++i) {
             TavitHandle first = nullptr, second = nullptr, constraint = nullptr;
-            tavit_create_assemcomp_fromstr(&first, names[i].c_str(), top);
-            tavit_create_assemcomp_fromstr(&second, names[(i + 1) % count].c_str(), top);
-            tavit_create_constrain(&constraint, "pin", TavitConstrainType(0), first, second, TavitGeomType(0),
-                                   TavitGeomType(0), zeros, up, zeros, up);
-            tavit_add_constrain(top, constraint);
+            failed |= tavit_create_assemcomp_fromstr(&first, names[i].c_str(), top);
+            failed |= tavit_create_assemcomp_fromstr(&second, names[(i + 1) % count].c_str(), top);
+            failed |= tavit_create_constrain(&constraint, "pin", TavitConstrainType(0), first, second,
+                                             TavitGeomType(0), TavitGeomType(0), zeros, up, zeros, up);
+            failed |= tavit_add_constrain(top, constraint);
             tavit_release_object(first);
             tavit_release_object(second);
             tavit_release_object(constraint);
         }
         tavit_release_object(part);
         tavit_release_object(top);
+        if (failed) {
+            state.SkipWithError("a tavit_ call failed");
+            break;
+        }
     }
     state.SetComplexityN(count);
 }

@@ -176,9 +176,14 @@ void printJoint(const Joint &joint, const std::string &indent)
         std::cout << inner << "follower " << ownerOf(*follower) << " at " << pointOf(*follower) << "\n";
     for (size_t k = 0; k < joint.getPrimitiveCount(); ++k) {
         shared_ptr<const Primitive> primitive = joint.getPrimitiveAt(k);
-        const double *axis = primitive->getAxis();
-        std::cout << inner << primitive->getName() << " about/along (" << axis[0] << ", " << axis[1] << ", "
-                  << axis[2] << ") in " << primitive->getRefFrame() << "\n";
+        std::cout << inner << primitive->getName();
+        // A weld locks every direction, so its axis says nothing.
+        if (primitive->getName() != "weld") {
+            const double *axis = primitive->getAxis();
+            std::cout << " about/along (" << axis[0] << ", " << axis[1] << ", " << axis[2] << ") in "
+                      << primitive->getRefFrame();
+        }
+        std::cout << "\n";
     }
     if (!joint.getStatus().empty())
         std::cout << inner << "status: " << joint.getStatus() << "\n";

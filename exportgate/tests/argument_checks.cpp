@@ -192,6 +192,10 @@ TEST_F(ArgumentChecks, NullPointersGiveOneWhereRequiredAndAreIgnoredWhereOptiona
              OutHandle out;
              return tavit_create_cadmodel(&out.value, "p", 1, zeros, zeros, 1, 1, nullptr, nullptr);
          }},
+        {"instance without name", 1, [](const Handles &h) {
+             OutHandle out;
+             return tavit_create_cadmodelref(&out.value, nullptr, "", h[Model], identity, zeros, 1, 0, 0, nullptr);
+         }},
         {"instance without id", 1, [](const Handles &h) {
              OutHandle out;
              return tavit_create_cadmodelref(&out.value, "r", nullptr, h[Model], identity, zeros, 1, 0, 0, nullptr);
@@ -208,9 +212,17 @@ TEST_F(ArgumentChecks, NullPointersGiveOneWhereRequiredAndAreIgnoredWhereOptiona
              OutHandle out;
              return tavit_create_cadcs(&out.value, nullptr, "", identity, zeros);
          }},
+        {"coordinate system without id", 1, [](const Handles &) {
+             OutHandle out;
+             return tavit_create_cadcs(&out.value, "cs", nullptr, identity, zeros);
+         }},
         {"coordinate system without rotation", 1, [](const Handles &) {
              OutHandle out;
              return tavit_create_cadcs(&out.value, "cs", "", nullptr, zeros);
+         }},
+        {"coordinate system without translation", 1, [](const Handles &) {
+             OutHandle out;
+             return tavit_create_cadcs(&out.value, "cs", "", identity, nullptr);
          }},
         {"empty path without out", 1, [](const Handles &) { return tavit_create_assemcomp(nullptr); }},
         {"path without text", 1, [](const Handles &h) {
@@ -221,6 +233,21 @@ TEST_F(ArgumentChecks, NullPointersGiveOneWhereRequiredAndAreIgnoredWhereOptiona
              OutHandle out;
              return tavit_create_constrain(&out.value, nullptr, TavitConstrainType(0), h[Comp], nullptr, point, point,
                                            zeros, zeros, zeros, zeros);
+         }},
+        {"constraint without location 1", 1, [=](const Handles &h) {
+             OutHandle out;
+             return tavit_create_constrain(&out.value, "c", TavitConstrainType(0), h[Comp], nullptr, point, point,
+                                           nullptr, zeros, zeros, zeros);
+         }},
+        {"constraint without axis 1", 1, [=](const Handles &h) {
+             OutHandle out;
+             return tavit_create_constrain(&out.value, "c", TavitConstrainType(0), h[Comp], nullptr, point, point,
+                                           zeros, nullptr, zeros, zeros);
+         }},
+        {"constraint without location 2", 1, [=](const Handles &h) {
+             OutHandle out;
+             return tavit_create_constrain(&out.value, "c", TavitConstrainType(0), h[Comp], nullptr, point, point,
+                                           zeros, zeros, nullptr, zeros);
          }},
         {"constraint without axis 2", 1, [=](const Handles &h) {
              OutHandle out;
@@ -233,8 +260,17 @@ TEST_F(ArgumentChecks, NullPointersGiveOneWhereRequiredAndAreIgnoredWhereOptiona
         {"fixed flag without out", 1, [](const Handles &h) { return tavit_get_reffixedflag(nullptr, h[Ref]); }},
         {"flexible flag without out", 1, [](const Handles &h) { return tavit_get_refflexibleflag(nullptr, h[Ref]); }},
         {"converter without a text", 1, [](const Handles &h) {
-             OutHandle out;
-             return tavit_create_cad2varn(&out.value, h[Model], "a", "b", nullptr, "d", "e");
+             const char *texts[5] = {"a", "b", "c", "d", "e"};
+             int failures = 0;
+             for (int missing = 0; missing < 5; ++missing) {
+                 OutHandle out;
+                 const char *saved = texts[missing];
+                 texts[missing] = nullptr;
+                 failures += tavit_create_cad2varn(&out.value, h[Model], texts[0], texts[1], texts[2], texts[3],
+                                                   texts[4]) == 1;
+                 texts[missing] = saved;
+             }
+             return failures == 5 ? 1 : 0;
          }},
         {"write without log pointer", 1, [](const Handles &h) { return tavit_write_xml(nullptr, h[Converter], "x"); }},
         {"write without file", 1, [](const Handles &h) {

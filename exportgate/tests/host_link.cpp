@@ -145,6 +145,39 @@ TEST_F(HostLink, RepeatedFailedConnectsLeaveOleBalanced)
     EXPECT_EQ(0, win32_testing::unbalancedUninitializeCount());
 }
 
+TEST_F(HostLink, ServerIsCreatedForAnyContextAndAskedForIDispatch)
+{
+    server.refuseDispatch(true);
+    EXPECT_EQ(7, tavit_connectto_calvora());
+    EXPECT_EQ(DWORD(0x17), win32_testing::lastCreationContext());
+    EXPECT_TRUE(IsEqualIID(IID_IUnknown, win32_testing::lastCreationInterface()));
+    // The object was made as IUnknown, asked for IDispatch, refused, and let go.
+    EXPECT_EQ((Journal{"create", "release"}), server.journal());
+    EXPECT_EQ(0, server.liveServers());
+}
+
+TEST_F(HostLink, OnlyInitialisationsThatSucceededAreUndone)
+{
+    // The caller's thread already runs OLE in a mode that makes OleInitialize fail;
+    // creation still works, and disconnecting must not undo the caller's initialisation.
+    ASSERT_EQ(S_OK, OleInitialize(nullptr));
+    win32_testing::setOleInitializeFailure(RPC_E_CHANGED_MODE);
+    EXPECT_EQ(0, tavit_connectto_calvora());
+    EXPECT_EQ(0, tavit_disconnectfrom_calvora());
+    EXPECT_EQ(1, win32_testing::apartmentDepth());
+    win32_testing::setOleInitializeFailure(S_OK);
+
+    // Succeeded initialisations are undone once each, also those of attempts that failed.
+    server.setAbsent(true);
+    EXPECT_EQ(7, tavit_connectto_calvora());
+    server.setAbsent(false);
+    EXPECT_EQ(0, tavit_connectto_calvora());
+    EXPECT_EQ(3, win32_testing::apartmentDepth());
+    EXPECT_EQ(0, tavit_disconnectfrom_calvora());
+    EXPECT_EQ(1, win32_testing::apartmentDepth());
+    OleUninitialize();
+}
+
 TEST_F(HostLink, CommandIsSentInTheThreadCodePage)
 {
     win32_testing::ScopedAnsiCodePage page(1252);

@@ -81,13 +81,15 @@ class Server final : public IDispatch {
 
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
 
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
     if (closed()) return noAnswer();
     if (FAILED(shared_->getIDsOfNamesFailure)) {
       shared_->journal.push_back("GetIDsOfNames failed");
       return shared_->getIDsOfNamesFailure;
     }
-    if (riid != IID_NULL || !names || !ids || count != 1) return malformed(E_INVALIDARG);
+    if (riid != IID_NULL || !names || !ids || count != 1 || lcid != LOCALE_USER_DEFAULT) {
+      return malformed(E_INVALIDARG);
+    }
     if (!names[0] || !namesExecute(names[0])) {
       ids[0] = DISPID_UNKNOWN;
       return DISP_E_UNKNOWNNAME;

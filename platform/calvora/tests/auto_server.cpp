@@ -86,4 +86,24 @@ TEST_F(AutoServer, EachInjectedFailureShowsAtItsStep) {
             server.journal());
 }
 
+TEST_F(AutoServer, CallsNotShapedAsTheHostLinkMakesThemAreMalformed) {
+  IDispatch* dispatch = create();
+  ASSERT_NE(nullptr, dispatch);
+  OLECHAR name[] = u"Execute";
+  LPOLESTR names[] = {name};
+  DISPID id = DISPID_UNKNOWN;
+  EXPECT_EQ(E_INVALIDARG, dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id));
+  ASSERT_EQ(S_OK, dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_I4;
+  argument.lVal = 2;
+  DISPPARAMS params{&argument, nullptr, 1, 0};
+  EXPECT_EQ(DISP_E_TYPEMISMATCH,
+            dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
+  dispatch->Release();
+  EXPECT_EQ((Journal{"create", "malformed call", "malformed call", "release"}), server.journal());
+  EXPECT_TRUE(server.commands().empty());
+}
+
 }  // namespace

@@ -64,9 +64,12 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  auto& state = win32_standin::state();
+  state.lastCreationContext = dwClsContext;
+  state.lastCreationInterface = riid;
   if (win32_standin::apartmentDepth() == 0) return CO_E_NOTINITIALIZED;
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
-  auto& classes = win32_standin::state().classes;
+  auto& classes = state.classes;
   auto found = classes.find(rclsid);
   if (found == classes.end() || !(found->second.context & dwClsContext)) return REGDB_E_CLASSNOTREG;
   // Copied so that a factory may unregister its own class while it runs.

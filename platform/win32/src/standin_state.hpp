@@ -36,6 +36,9 @@ struct State {
   std::atomic<long> liveStrings{0};
   std::atomic<bool> stringAllocationFails{false};
   std::atomic<bool> multiByteToWideCharFails{false};
+  // What the last CoCreateInstance asked for, so tests can check how a class is created.
+  DWORD lastCreationContext = 0;
+  IID lastCreationInterface = {};
 };
 
 /// The one state of the process.

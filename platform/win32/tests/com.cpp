@@ -79,6 +79,8 @@ TEST_F(Com, CreationNeedsAnInitialisedApartmentAndAMatchingContext) {
             CoCreateInstance(sampleClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, (void**)&object));
   EXPECT_EQ(REGDB_E_CLASSNOTREG, CoCreateInstance(CLSID_NULL, nullptr, CLSCTX_ALL, IID_IUnknown, (void**)&object));
   ASSERT_EQ(S_OK, CoCreateInstance(sampleClass, nullptr, CLSCTX_ALL, IID_IUnknown, (void**)&object));
+  EXPECT_EQ(DWORD(CLSCTX_ALL), win32_testing::lastCreationContext());
+  EXPECT_TRUE(IsEqualIID(IID_IUnknown, win32_testing::lastCreationInterface()));
   EXPECT_EQ(1, Counted::live);
   object->Release();
   OleUninitialize();

@@ -18,7 +18,8 @@ extern const char16_t* const progId;
 /// "create" (a server object was made), "release" (its last reference went),
 /// the command text of an accepted "Execute", the command text followed by
 /// " (refused)" for a failed one, "no answer" for any call on a server that
-/// was closed, "GetIDsOfNames failed" and "malformed call" (an "Execute" whose
+/// was closed, "GetIDsOfNames failed" and "malformed call" (a name lookup that
+/// was not one name with IID_NULL and LCID 0x400, or an "Execute" whose
 /// arguments were not one BSTR as a method call with LCID 0x400).
 class AutoServerStandIn {
  public:

@@ -22,6 +22,10 @@ int apartmentDepth() { return win32_standin::apartmentDepth(); }
 
 int unbalancedUninitializeCount() { return win32_standin::state().unbalancedUninitializeCount; }
 
+DWORD lastCreationContext() { return win32_standin::state().lastCreationContext; }
+
+IID lastCreationInterface() { return win32_standin::state().lastCreationInterface; }
+
 long liveStringCount() { return win32_standin::state().liveStrings; }
 
 void setStringAllocationFails(bool fails) { win32_standin::state().stringAllocationFails = fails; }

@@ -40,6 +40,11 @@ int apartmentDepth();
 /// Uninitialisations made without a matching initialisation, since the last reset.
 int unbalancedUninitializeCount();
 
+/// The class context that the last CoCreateInstance asked for.
+DWORD lastCreationContext();
+/// The interface that the last CoCreateInstance asked for.
+IID lastCreationInterface();
+
 /// BSTRs allocated and not yet freed.
 long liveStringCount();
 /// Makes SysAllocString and SysAllocStringLen return null.
