@@ -16,8 +16,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 

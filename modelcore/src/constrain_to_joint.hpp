@@ -81,6 +81,11 @@ public:
                              const std::string &constrainName, const std::string &details);
 
 private:
+    // Lets tests hand the inference records whose route codes no table cell
+    // holds (the connectors of two revolute, or a revolute and a spherical,
+    // primitive).
+    friend struct ConstrainToJointTestAccess;
+
     /// The records' entity locations and axes in the top frame.
     std::vector<DofConstraint> recordGeometry() const;
     /// A point or direction in the group assembly's frame, mapped into the top frame.

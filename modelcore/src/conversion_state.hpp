@@ -27,7 +27,9 @@ typedef std::set<boost::shared_ptr<VarnBase>> ConnectedSet;
 /// Subsystem or Body it became. Unlike ElementMap this tells apart several
 /// placements of one definition, so constraint sides resolve to the body of
 /// the very instance they name. Instances inside a rigid sub-assembly are
-/// not converted themselves and have no entry.
+/// not converted themselves and have no entry. The instances inside a
+/// flexible sub-assembly belong to its definition, so when that definition is
+/// placed several times they keep the elements of its last placement.
 typedef std::map<boost::shared_ptr<const CadModelRef>, boost::shared_ptr<VarnBase>> InstanceMap;
 
 } // namespace modelcore

@@ -87,4 +87,46 @@ TEST(Cad2VarnConstraints, FreePartGetsSixDofJointToNewRootPartAndGroundStaysUnwe
     EXPECT_EQ(vec(sub.getJointAt(0)->getFollowerFrame()->getFrame()->getPosition()), "(1,2,3)");
 }
 
+TEST(Cad2VarnConstraints, GroundWeldNamesTheSmallerNodeIdentifierFirst)
+{
+    const struct {
+        const char *modelName;
+        const char *weldId;
+    } cases[] = {{"Arm", "Arm/RootPart:-:RootGround"}, {"model", "RootGround:-:model/RootPart"}};
+    for (const auto &weldCase : cases) {
+        boost::shared_ptr<CadModel> top = definition("Top", 1.0, {0, 0, 2});
+        Placing fixed;
+        fixed.fixed = true;
+        place(*top, "part", "p1", definition("part"), fixed);
+
+        const boost::shared_ptr<VarnModel> model = convert(top, weldCase.modelName);
+        const Subsystem &sub = *model->getTopSubsystem();
+        ASSERT_EQ(sub.getJointCount(), 2u);
+        EXPECT_EQ(sub.getJointAt(1)->getNodeID(), weldCase.weldId);
+        EXPECT_EQ(vec(sub.getJointAt(1)->getBaseFrame()->getFrame()->getPosition()), "(0,0,2)");
+    }
+}
+
+TEST(Cad2VarnConstraints, FreePartsOfNestedSubsystemsJoinTheirOwnSubsystemsRootPart)
+{
+    boost::shared_ptr<CadModel> top = definition("Arm");
+    boost::shared_ptr<CadModel> subDef = definition("subdef", 1.0, {0, 0, 1});
+    place(*subDef, "leaf", "L1", definition("leaf", 1.0, {1, 0, 0}));
+    Placing flexible;
+    flexible.flexible = true;
+    place(*top, "sub", "S1", subDef, flexible);
+
+    const boost::shared_ptr<VarnModel> model = convert(top, "Arm");
+    const Subsystem &topSub = *model->getTopSubsystem();
+    EXPECT_EQ(topSub.getJointCount(), 0u);
+    EXPECT_FALSE(topSub.getRootBodyRef()); // nothing in the top needs one
+    const Subsystem &sub = *topSub.getSubsystemRefAt(0)->getSubsystem();
+    EXPECT_EQ(bodyIds(sub), (std::vector<std::string>{"L1", "S1/RootPart"}));
+    ASSERT_EQ(sub.getJointCount(), 1u);
+    EXPECT_EQ(view(*sub.getJointAt(0)).nodeID, "L1:-:S1/RootPart");
+    EXPECT_EQ(view(*sub.getJointAt(0)).ends, "S1/RootPart#1 -> L1#2");
+    EXPECT_EQ(vec(sub.getJointAt(0)->getBaseFrame()->getFrame()->getPosition()), "(0,0,1)");
+    EXPECT_EQ(vec(sub.getJointAt(0)->getFollowerFrame()->getFrame()->getPosition()), "(1,0,0)");
+}
+
 } // namespace

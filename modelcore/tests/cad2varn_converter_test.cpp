@@ -191,6 +191,35 @@ TEST(Cad2VarnConverter, LaterWritesWriteTheSameModelWithoutConvertingAgain)
     EXPECT_EQ(first.read(), second.read());
 }
 
+TEST(Cad2VarnConverter, WeldLogIsHandedOutOnEveryWriteAndRebuiltByEachConversion)
+{
+    boost::shared_ptr<CadModel> top = definition("Arm");
+    const AssemComp basePath = path({place(*top, "base", "B1", definition("base"))});
+    const AssemComp armPath = path({place(*top, "arm", "A1", definition("arm"))});
+    constrain(*top, "Angle", kRouteNine, &basePath, kPoint, {0, 0, 0}, {0, 0, 1}, &armPath,
+              kPoint, {0, 0, 0}, {0, 0, 1});
+    const std::string entry = "Constrained Parts: base, arm\nConstrain Name: Angle\n"
+                              "Error Details: Unknown\n" +
+                              std::string(81, '-') + "\n";
+    Cad2Varn converter = converterFor(top);
+    TempFile first("cad2varn_logged_1");
+    TempFile second("cad2varn_logged_2");
+
+    std::string log = "caller text";
+    ASSERT_EQ(converter.writeToXML(log, first.path()), TAVIT_UNHANDLED_CONSTRAINT);
+    EXPECT_EQ(log, entry);
+    log = "caller text";
+    ASSERT_EQ(converter.writeToXML(log, second.path()), TAVIT_UNHANDLED_CONSTRAINT);
+    EXPECT_EQ(log, entry);
+    EXPECT_EQ(first.read(), second.read());
+
+    // A conversion reports success; its log replaces the earlier one.
+    EXPECT_EQ(converter.convertToVarnModel(), TAVIT_OK);
+    log = "caller text";
+    ASSERT_EQ(converter.writeToXML(log, second.path()), TAVIT_UNHANDLED_CONSTRAINT);
+    EXPECT_EQ(log, entry);
+}
+
 TEST(Cad2VarnConverter, UnwritableFileReturnsThreeAndKeepsLog)
 {
     Cad2Varn converter = converterFor(definition("Arm"));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -325,4 +326,90 @@ TEST(ConstrainToJoint, JointsToTheAssemblyItselfKeepTheirPartsNames) {
     EXPECT_EQ("Could not solve for constraint between Top and PartA because of CAD constraint "
               "Angle",
               weld->getStatus());
+}
+
+namespace modelcore {
+struct ConstrainToJointTestAccess {
+    static void addRecord(ConstrainToJoint &group, int32_t translationCode, int32_t rotationCode,
+                          boost::shared_ptr<const Constrain> constrain) {
+        group.records.push_back(std::unique_ptr<ConstraintRecord>(
+            new ConstraintRecord{translationCode, rotationCode, constrain}));
+    }
+};
+} // namespace modelcore
+
+TEST(ConstrainToJoint, ConnectorRoutesTakeTheirAxesFromTheDecidingConstraint) {
+    // Routes 4 and 5 stand in no table cell, so the records are handed in
+    // with their codes already set; the entities are located at each part's
+    // origin, that is at (1, 0, 0) and (0, 2, 0) in the top frame.
+    struct Record {
+        int32_t translationCode;
+        int32_t rotationCode;
+        int geometry1;
+        int geometry2;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Record> records;
+        int result;
+        int jointType;
+        std::string primitives;
+        Vec firstAxis;
+        std::string log;
+    };
+    const std::string tooMany =
+        "Massless connector is not supported if there is more than one constraint between "
+        "parts. A weld joint has been added between the constrained parts.";
+    const Case cases[] = {
+        {"two revolute primitives about the two entities' axes", {{0, 4, 1, 1}}, 0, 2,
+         "revolute revolute", kX, ""},
+        {"the revolute axis is entity 1's when its geometry kind is greater", {{0, 5, 2, 1}}, 0,
+         2, "revolute spherical", kX, ""},
+        {"the revolute axis is entity 2's when its geometry kind is greater", {{0, 5, 1, 2}}, 0,
+         2, "revolute spherical", kY, ""},
+        {"the revolute axis is entity 2's when both kinds are equal", {{0, 5, 1, 1}}, 0, 2,
+         "revolute spherical", kY, ""},
+        {"a connector after another constraint becomes a weld naming the connector",
+         {{-2, -2, 1, 1}, {0, 4, 1, 1}}, 4, 7, "weld", kX, logEntry("Mate1", tooMany)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoParts parts;
+        ConstrainToJoint group(parts.top, AssemComp());
+        const AssemComp pathP = pathOf({parts.p});
+        const AssemComp pathQ = pathOf({parts.q});
+        for (std::size_t i = 0; i < c.records.size(); ++i) {
+            const Record &r = c.records[i];
+            modelcore::ConstrainToJointTestAccess::addRecord(
+                group, r.translationCode, r.rotationCode,
+                makeConstrain("Mate" + std::to_string(i), 5, &pathP, &pathQ, r.geometry1,
+                              r.geometry2, kOrigin, kX, kOrigin, kY));
+        }
+        int result = -1;
+        const auto joint = group.computeJoint(parts.model, parts.elementMap, parts.instanceMap,
+                                              parts.connectedSet, result);
+        ASSERT_TRUE(joint);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.jointType, joint->getType());
+        EXPECT_EQ(c.primitives, primitiveTypes(*joint));
+        EXPECT_EQ(c.log, group.getErrorLog());
+        EXPECT_EQ("p:-:q", joint->getNodeID());
+        EXPECT_EQ(1u, parts.connectedSet.count(parts.bodyP));
+        EXPECT_EQ(1u, parts.connectedSet.count(parts.bodyQ));
+        if (c.result != 0) {
+            EXPECT_EQ("Could not solve for constraint between PartA and PartB because of CAD "
+                      "constraint Mate1",
+                      joint->getStatus());
+            continue;
+        }
+        EXPECT_EQ("", joint->getStatus());
+        expectPoint(c.firstAxis, joint->getPrimitiveAt(0)->getAxis());
+        if (c.records.front().rotationCode == 4)
+            expectPoint(kY, joint->getPrimitiveAt(1)->getAxis());
+        else
+            expectPoint(Vec{{1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0)}},
+                        joint->getPrimitiveAt(1)->getAxis()); // the null axis, normalised
+        expectPoint(Vec{{1, 0, 0}}, basePosition(*joint));
+        expectPoint(Vec{{0, 2, 0}}, followerPosition(*joint));
+    }
 }
