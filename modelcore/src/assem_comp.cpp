@@ -4,7 +4,6 @@
 #include "modelcore/vector_util.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <unordered_set>
 
 namespace modelcore {
@@ -16,7 +15,7 @@ namespace {
 /// the text the child's name must start.
 struct SearchLevel {
     CadModel *model;
-    std::vector<std::size_t> candidates;
+    const std::vector<std::size_t> *candidates;
     std::size_t nextCandidate;
     std::size_t nameOffset;
 };
@@ -78,47 +77,30 @@ AssemComp *AssemComp::copy() const
     return new AssemComp(*this);
 }
 
-// A child can continue the text only if its name is the text up to the next
-// "/" or, when its own name holds a "/", a longer stretch of it. The
-// candidates keep the children's list order.
-std::vector<std::size_t> AssemComp::childCandidates(const CadModel &model, const std::string &path,
-                                                    std::size_t nameOffset)
-{
-    const std::size_t segmentEnd = std::min(path.find('/', nameOffset), path.size());
-    const std::vector<std::size_t> &named =
-        model.childPositionsNamed(path.substr(nameOffset, segmentEnd - nameOffset));
-    const std::vector<std::size_t> &slashed = model.childPositionsWithSlash();
-    std::vector<std::size_t> candidates;
-    candidates.reserve(named.size() + slashed.size());
-    std::merge(named.begin(), named.end(), slashed.begin(), slashed.end(),
-               std::back_inserter(candidates));
-    return candidates;
-}
-
 // Depth-first, children in list order, an instance before what lies below it.
 // Only a child whose name continues the wanted text up to its end or up to a
 // "/" can lead to a match, so no other child is tried and no other subtree
-// entered: a lookup costs the same-named siblings along one chain, not the
-// whole tree nor every sibling.
+// entered: a lookup costs the candidates along one chain, not the whole tree
+// nor every sibling.
 AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr<CadModel> assembly)
 {
     if (!assembly) {
         return nullptr;
     }
     std::vector<SearchLevel> levels;
-    levels.push_back(SearchLevel{assembly.get(), childCandidates(*assembly, path, 0), 0, 0});
+    levels.push_back(SearchLevel{assembly.get(), &assembly->childPositionsContinuing(path, 0), 0, 0});
     std::unordered_set<const CadModel *> modelsOnChain{assembly.get()};
     AssemComp working;
     while (!levels.empty()) {
         SearchLevel &level = levels.back();
-        if (level.nextCandidate >= level.candidates.size()) {
+        if (level.nextCandidate >= level.candidates->size()) {
             modelsOnChain.erase(level.model);
             levels.pop_back();
             working.removeRefFromBack();
             continue;
         }
         boost::shared_ptr<CadModelRef> child =
-            level.model->getChildModelAt(level.candidates[level.nextCandidate++]);
+            level.model->getChildModelAt((*level.candidates)[level.nextCandidate++]);
         const std::string &name = child->getName();
         if (path.compare(level.nameOffset, name.size(), name) != 0) {
             continue;
@@ -138,7 +120,8 @@ AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr
             return nullptr;
         }
         working.addCadModelRef(child);
-        levels.push_back(SearchLevel{inner, childCandidates(*inner, path, nameEnd + 1), 0, nameEnd + 1});
+        levels.push_back(
+            SearchLevel{inner, &inner->childPositionsContinuing(path, nameEnd + 1), 0, nameEnd + 1});
     }
     return nullptr;
 }

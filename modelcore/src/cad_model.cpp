@@ -33,7 +33,8 @@ CadModel::CadModel(const CadModel &other)
       m_joints(other.m_joints), m_coordinateSystems(other.m_coordinateSystems),
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
-      m_childrenByName(other.m_childrenByName), m_childrenWithSlash(other.m_childrenWithSlash),
+      m_childCountByName(other.m_childCountByName),
+      m_childrenByLeadingSegment(other.m_childrenByLeadingSegment),
       m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
@@ -57,8 +58,8 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_surfaceArea = other.m_surfaceArea;
     m_geomFileName = other.m_geomFileName;
     m_material = copyMaterial(other.m_material.get());
-    m_childrenByName = other.m_childrenByName;
-    m_childrenWithSlash = other.m_childrenWithSlash;
+    m_childCountByName = other.m_childCountByName;
+    m_childrenByLeadingSegment = other.m_childrenByLeadingSegment;
     m_indexedRenameCount = other.m_indexedRenameCount;
     return *this;
 }
@@ -70,7 +71,7 @@ void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
     if (!ref) {
         return;
     }
-    const std::size_t sameName = childPositionsNamed(ref->getName()).size();
+    const std::size_t sameName = childCountNamed(ref->getName());
     m_children.push_back(ref);
     indexChild(m_children.size() - 1);
     ref->setInstanceId(sameName);
@@ -127,27 +128,29 @@ boost::shared_ptr<const CadCS> CadModel::getCSAt(std::size_t index) const
     return elementAt(m_coordinateSystems, index);
 }
 
-const std::vector<std::size_t> &CadModel::childPositionsNamed(const std::string &name) const
+std::size_t CadModel::childCountNamed(const std::string &name) const
+{
+    refreshChildIndex();
+    const auto found = m_childCountByName.find(name);
+    return found == m_childCountByName.end() ? 0 : found->second;
+}
+
+const std::vector<std::size_t> &CadModel::childPositionsContinuing(const std::string &path,
+                                                                   std::size_t nameOffset) const
 {
     static const std::vector<std::size_t> none;
     refreshChildIndex();
-    const auto found = m_childrenByName.find(name);
-    return found == m_childrenByName.end() ? none : found->second;
-}
-
-const std::vector<std::size_t> &CadModel::childPositionsWithSlash() const
-{
-    refreshChildIndex();
-    return m_childrenWithSlash;
+    const std::size_t segmentEnd = std::min(path.find('/', nameOffset), path.size());
+    const auto found =
+        m_childrenByLeadingSegment.find(path.substr(nameOffset, segmentEnd - nameOffset));
+    return found == m_childrenByLeadingSegment.end() ? none : found->second;
 }
 
 void CadModel::indexChild(std::size_t position) const
 {
     const std::string &name = m_children[position]->getName();
-    m_childrenByName[name].push_back(position);
-    if (name.find('/') != std::string::npos) {
-        m_childrenWithSlash.push_back(position);
-    }
+    ++m_childCountByName[name];
+    m_childrenByLeadingSegment[name.substr(0, name.find('/'))].push_back(position);
 }
 
 void CadModel::refreshChildIndex() const
@@ -156,8 +159,8 @@ void CadModel::refreshChildIndex() const
     if (renames == m_indexedRenameCount) {
         return;
     }
-    m_childrenByName.clear();
-    m_childrenWithSlash.clear();
+    m_childCountByName.clear();
+    m_childrenByLeadingSegment.clear();
     for (std::size_t position = 0; position < m_children.size(); ++position) {
         indexChild(position);
     }

@@ -14,6 +14,10 @@ namespace modelcore {
 
 namespace {
 
+using util::appendQuoted;
+using util::appendReal;
+using util::appendReals;
+using util::appendWhole;
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
 
@@ -22,33 +26,6 @@ const char *const kFormatVersion = "1.0.4";
 /// Raised when a definition turns up again inside itself: such a model has
 /// no finite document.
 struct PlacementLoop {};
-
-void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, const std::string &text)
-{
-    parent->appendChild(util::createTextElement(doc, tag, util::quoteString(text)));
-}
-
-void appendNumber(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
-{
-    std::string text;
-    util::to_string(text, value);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
-
-void appendNumbers(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values,
-                   std::size_t count)
-{
-    std::string text;
-    util::to_string(text, values, count);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
-
-void appendInteger(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
-{
-    std::string text;
-    util::to_string(text, value);
-    parent->appendChild(util::createTextElement(doc, tag, text));
-}
 
 void appendMaterial(DOMDocument *doc, DOMElement *parent, const tavit_vis_mat_prop *material)
 {
@@ -62,9 +39,9 @@ void appendSide(DOMDocument *doc, DOMElement *parent, const char *compTag, const
                 const double *location, const char *axisTag, const double *axis)
 {
     appendQuoted(doc, parent, compTag, comp != nullptr ? comp->getName() : std::string());
-    appendInteger(doc, parent, typeTag, static_cast<int>(type));
-    appendNumbers(doc, parent, locationTag, location, 3);
-    appendNumbers(doc, parent, axisTag, axis, 3);
+    appendWhole(doc, parent, typeTag, static_cast<int>(type));
+    appendReals(doc, parent, locationTag, location, 3);
+    appendReals(doc, parent, axisTag, axis, 3);
 }
 
 /// Builds the elements of one document, keeping the chain of definitions
@@ -84,11 +61,11 @@ public:
         m_chain.push_back(&model);
         DOMElement *element = util::createElement(m_doc, "CadModel");
         appendQuoted(m_doc, element, "name", model.getName());
-        appendNumber(m_doc, element, "mass", model.getMass());
-        appendNumbers(m_doc, element, "inertia", model.getInertia(), 6);
-        appendNumber(m_doc, element, "volume", model.getVolume());
-        appendNumber(m_doc, element, "surfaceArea", model.getSArea());
-        appendNumbers(m_doc, element, "cg", model.getCG(), 3);
+        appendReal(m_doc, element, "mass", model.getMass());
+        appendReals(m_doc, element, "inertia", model.getInertia(), 6);
+        appendReal(m_doc, element, "volume", model.getVolume());
+        appendReal(m_doc, element, "surfaceArea", model.getSArea());
+        appendReals(m_doc, element, "cg", model.getCG(), 3);
         appendQuoted(m_doc, element, "geometryFileName", model.getFileName());
         appendMaterial(m_doc, element, model.getMatProps());
         element->appendChild(list("cadmodels", model.getChildModelCount(), [&](std::size_t i) {
@@ -105,10 +82,10 @@ public:
     {
         DOMElement *element = util::createElement(m_doc, "CadModelRef");
         appendQuoted(m_doc, element, "name", ref.getName());
-        appendNumbers(m_doc, element, "translation", ref.getTrans(), 3);
-        appendNumbers(m_doc, element, "rotation", ref.getRotation(), 9);
-        appendInteger(m_doc, element, "flexible", ref.isFlexible() ? 1 : 0);
-        appendInteger(m_doc, element, "fixed", ref.isFixed() ? 1 : 0);
+        appendReals(m_doc, element, "translation", ref.getTrans(), 3);
+        appendReals(m_doc, element, "rotation", ref.getRotation(), 9);
+        appendWhole(m_doc, element, "flexible", ref.isFlexible() ? 1 : 0);
+        appendWhole(m_doc, element, "fixed", ref.isFixed() ? 1 : 0);
         appendMaterial(m_doc, element, ref.getMatProps());
         // An instance without a definition has nothing to expand.
         if (boost::shared_ptr<const CadModel> placed = ref.getCadModel()) {
@@ -121,7 +98,7 @@ public:
     {
         DOMElement *element = util::createElement(m_doc, "Constrain");
         appendQuoted(m_doc, element, "name", constrain.getName());
-        appendInteger(m_doc, element, "type", static_cast<int>(constrain.getType()));
+        appendWhole(m_doc, element, "type", static_cast<int>(constrain.getType()));
         appendSide(m_doc, element, "comp1", constrain.getBody1Comp(), "entity1Type",
                    constrain.getBody1Type(), "entity1Location", constrain.getBody1Location(),
                    "entity1Axis", constrain.getBody1Axis());
@@ -155,21 +132,19 @@ private:
 
 TavitError CadModel::writeToXML(const std::string &path) const
 {
-    try {
-        util::init_xml xmlLibrary;
+    const bool written = util::runWithXmlLibrary([&] {
         util::DocumentPtr doc = util::createPlenraDocument();
         DOMElement *root = doc->getDocumentElement();
         appendQuoted(doc.get(), root, "formatVersion", kFormatVersion);
         DOMElement *model = writeToXMLElement(doc.get());
         if (model == nullptr) {
-            return TAVIT_XML_READ_ERROR;
+            return false;
         }
         root->appendChild(model);
         std::string error;
-        return util::writeDocumentFile(doc.get(), path, error) ? TAVIT_OK : TAVIT_XML_READ_ERROR;
-    } catch (...) {
-        return TAVIT_XML_READ_ERROR;
-    }
+        return util::writeDocumentFile(doc.get(), path, error);
+    });
+    return written ? TAVIT_OK : TAVIT_XML_READ_ERROR;
 }
 
 xercesc::DOMElement *CadModel::writeToXMLElement(xercesc::DOMDocument *document) const
@@ -200,21 +175,22 @@ boost::shared_ptr<CadModel> CadModel::readFromXML(TavitError *error, const std::
     if (error != nullptr) {
         *error = TAVIT_OK;
     }
-    try {
-        util::init_xml xmlLibrary;
+    // The file is parsed and its versions taken, but no model is built from it.
+    util::runWithXmlLibrary([&] {
         util::LocalFileParser parser;
         std::string parseError;
-        if (DOMDocument *doc = parser.parse(path, parseError)) {
-            ReadHelper helper;
-            DOMElement *root = doc->getDocumentElement();
-            helper.formatVersion = util::getChildText(root, "formatVersion");
-            if (!helper.formatVersion.empty()) {
-                util::from_string(helper.internalVersion, util::getChildText(root, "internalVersion"));
-            }
-            readFromXMLElement(util::findFirstElement(root, "CadModel"), helper);
+        DOMDocument *doc = parser.parse(path, parseError);
+        if (doc == nullptr) {
+            return false;
         }
-    } catch (...) {
-    }
+        ReadHelper helper;
+        DOMElement *root = doc->getDocumentElement();
+        helper.formatVersion = util::getChildText(root, "formatVersion");
+        if (!helper.formatVersion.empty()) {
+            util::from_string(helper.internalVersion, util::getChildText(root, "internalVersion"));
+        }
+        return readFromXMLElement(util::findFirstElement(root, "CadModel"), helper) != nullptr;
+    });
     if (error != nullptr) {
         *error = TAVIT_XML_READ_ERROR;
     }

@@ -131,6 +131,30 @@ TEST(AssemCompSearch, EmptyNamesAndNamesWithSlashesMatchAsWholeText)
     EXPECT_EQ(slashed, withSlash->getCadModelRefAtEnd());
 }
 
+TEST(AssemCompSearch, NameWithLeadingSlashCompetesWithAnUnnamedInstance)
+{
+    auto leaf = makePart("leaf", 1.0);
+    auto holder = makePart("holder", 0.0);
+    auto x = place("x", leaf);
+    holder->addCadModelRef(x);
+    auto slashedFirst = makePart("top", 0.0);
+    auto slashed = place("/x", leaf);
+    slashedFirst->addCadModelRef(slashed);
+    slashedFirst->addCadModelRef(place("", holder));
+    auto found = find("/x", slashedFirst);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(1u, found->getCadModelRefCount());
+    EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
+
+    auto unnamedFirst = makePart("top", 0.0);
+    unnamedFirst->addCadModelRef(place("", holder));
+    unnamedFirst->addCadModelRef(place("/x", leaf));
+    found = find("/x", unnamedFirst);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(2u, found->getCadModelRefCount());
+    EXPECT_EQ(x, found->getCadModelRefAtEnd());
+}
+
 TEST(AssemCompSearch, SlashInANameCompetesInListOrder)
 {
     auto leaf = makePart("leaf", 1.0);
@@ -178,6 +202,15 @@ TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
     top->addCadModelRef(third);
     EXPECT_EQ("a-2", third->getDisplayName());
     EXPECT_EQ(first, find("a", top)->getCadModelRefAtEnd());
+
+    // Assignment renames too.
+    *third = *place("d/e", part);
+    found = find("d/e", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(third, found->getCadModelRefAtEnd());
+    auto fourth = place("a", part);
+    top->addCadModelRef(fourth);
+    EXPECT_EQ("a-2", fourth->getDisplayName());
 }
 
 TEST(AssemCompSearch, ReferenceWithoutModelIsMatchedButNotEntered)

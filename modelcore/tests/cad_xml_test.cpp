@@ -214,6 +214,29 @@ TEST_F(CadDocument, PartWithoutChildrenHasEmptyListsAndNoMaterial)
     EXPECT_TRUE(children(child(model, "constrains")).empty());
 }
 
+TEST_F(CadDocument, DefinitionMaterialPrecedesTheListsAndAHollowInstanceIsNotExpanded)
+{
+    auto assembly = makePart("asm", 0.0, &kBlue);
+    assembly->addCadModelRef(place("hollow", nullptr));
+    const std::string path = file("asm.xml");
+    ASSERT_EQ(TAVIT_OK, assembly->writeToXML(path));
+
+    ParsedFile parsed(path);
+    ASSERT_NE(nullptr, parsed.root());
+    DOMElement *model = child(parsed.root(), "CadModel");
+    EXPECT_EQ((std::vector<std::string>{"name", "mass", "inertia", "volume", "surfaceArea", "cg",
+                                        "geometryFileName", "MaterialProp", "cadmodels",
+                                        "constrains"}),
+              childNames(model));
+    EXPECT_EQ((std::vector<std::string>{"color", "ambient", "diffuse", "specular", "shininess",
+                                        "transparency", "emission"}),
+              childNames(child(model, "MaterialProp")));
+    const auto refs = children(child(model, "cadmodels"));
+    ASSERT_EQ(1u, refs.size());
+    EXPECT_EQ((std::vector<std::string>{"name", "translation", "rotation", "flexible", "fixed"}),
+              childNames(refs[0]));
+}
+
 TEST_F(CadDocument, ModelThatPlacesItselfIsNotWritten)
 {
     auto outer = makePart("outer", 0.0);

@@ -50,10 +50,6 @@ public:
     void transformToAssemCS(const double in[3], double out[3], bool direction) const;
 
 private:
-    /// Positions of the model's children whose name may continue the text at the offset.
-    static std::vector<std::size_t> childCandidates(const CadModel &model, const std::string &path,
-                                                    std::size_t nameOffset);
-
     std::vector<boost::shared_ptr<CadModelRef>> m_path;
 };
 

@@ -101,10 +101,14 @@ public:
 private:
     friend class AssemComp;
 
-    /// Positions of the children whose name is exactly the given text, ascending.
-    const std::vector<std::size_t> &childPositionsNamed(const std::string &name) const;
-    /// Positions of the children whose name holds a "/", ascending.
-    const std::vector<std::size_t> &childPositionsWithSlash() const;
+    /// Number of children whose name is exactly the given text.
+    std::size_t childCountNamed(const std::string &name) const;
+    /// Positions, ascending, of the children whose name may continue the path
+    /// text at the offset: those whose name up to its own first "/" is the
+    /// text up to its next "/". Valid until a child is added here or this
+    /// index is next looked up after a CAD object was renamed.
+    const std::vector<std::size_t> &childPositionsContinuing(const std::string &path,
+                                                             std::size_t nameOffset) const;
     void indexChild(std::size_t position) const;
     void refreshChildIndex() const;
 
@@ -120,11 +124,11 @@ private:
     std::string m_geomFileName;
     std::unique_ptr<tavit_vis_mat_prop> m_material;
 
-    // Children by name, so that numbering a new child and following a path
-    // cost the same-named siblings only, not every sibling. Rebuilt when any
-    // CAD object was renamed since it was made.
-    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_childrenByName;
-    mutable std::vector<std::size_t> m_childrenWithSlash;
+    // Children by name and by the name's leading segment, so that numbering a
+    // new child and following a path cost the same-named siblings only, not
+    // every sibling. Rebuilt when any CAD object was renamed since.
+    mutable std::unordered_map<std::string, std::size_t> m_childCountByName;
+    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_childrenByLeadingSegment;
     mutable std::uint64_t m_indexedRenameCount;
 };
 
