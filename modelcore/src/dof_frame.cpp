@@ -42,12 +42,19 @@ bool isParallel(const double *a, const double *b) {
     return util::isParallelVec3(a, b, s_angularTolerance);
 }
 
-// Free and fixed axes in ascending index order.
-std::vector<int> axesWithFreedom(const DofFrame &frame, bool free) {
-    std::vector<int> result;
+// Axis indices in ascending order; a fixed array keeps the frames free of
+// allocation.
+struct AxisList {
+    int count = 0;
+    int index[3] = {0, 0, 0};
+};
+
+// Free or fixed axes in ascending index order.
+AxisList axesWithFreedom(const DofFrame &frame, bool free) {
+    AxisList result;
     for (int i = 0; i < 3; ++i)
         if (frame.isFree(i) == free)
-            result.push_back(i);
+            result.index[result.count++] = i;
     return result;
 }
 
@@ -116,33 +123,33 @@ void intersectAlongAxis(DofFrame &frame, int i, int32_t code, AxisLocations &loc
 // with the constraint.
 void intersectObliqueAxis(DofFrame &frame, int s, int32_t code, const double axisA[3]) {
     if (removesOneOrTwoAxesAbout(code)) {
-        const std::vector<int> free = axesWithFreedom(frame, true);
-        if (free.size() == 1) {
+        const AxisList free = axesWithFreedom(frame, true);
+        if (free.count == 1) {
             frame.flags[s] = kFixed;
-        } else if (free.size() == 2) {
+        } else if (free.count == 2) {
             double normal[3];
-            util::crossVec3(frame.axes[free[0]], frame.axes[free[1]], normal);
+            util::crossVec3(frame.axes[free.index[0]], frame.axes[free.index[1]], normal);
             if (dotIsSmall(axisA, normal)) {
-                frame.flags[free[0]] = kFixed;
-                copyVec3(axisA, frame.axes[free[1]]);
+                frame.flags[free.index[0]] = kFixed;
+                copyVec3(axisA, frame.axes[free.index[1]]);
             } else {
                 setAllFlags(frame, kFixed);
             }
-        } else if (free.size() == 3) {
+        } else if (free.count == 3) {
             frame.flags[0] = kFree;
             frame.flags[1] = kFixed;
             frame.flags[2] = kFixed;
             copyVec3(axisA, frame.axes[0]);
         }
     } else if (code == 1) {
-        const std::vector<int> fixed = axesWithFreedom(frame, false);
-        if (fixed.size() == 2) {
+        const AxisList fixed = axesWithFreedom(frame, false);
+        if (fixed.count == 2) {
             setAllFlags(frame, kFixed);
-        } else if (fixed.size() == 1) {
-            const std::vector<int> free = axesWithFreedom(frame, true);
-            frame.flags[free[0]] = kFixed;
-            util::crossVec3(axisA, frame.axes[fixed[0]], frame.axes[free[1]]);
-        } else if (fixed.empty()) {
+        } else if (fixed.count == 1) {
+            const AxisList free = axesWithFreedom(frame, true);
+            frame.flags[free.index[0]] = kFixed;
+            util::crossVec3(axisA, frame.axes[fixed.index[0]], frame.axes[free.index[1]]);
+        } else if (fixed.count == 0) {
             copyVec3(axisA, frame.axes[0]);
             frame.flags[1] = kFixed;
             frame.flags[2] = kFixed;

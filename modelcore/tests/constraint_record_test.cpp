@@ -99,8 +99,9 @@ TEST(ConstraintClassification, AxisRotationCodesAlwaysComeWithAxisTranslationCod
         for (int g1 = 0; g1 < 6; ++g1)
             for (int g2 = 0; g2 < 6; ++g2) {
                 const ConstraintCodes codes = classifyConstraint(kind, g1, g2);
-                if (modelcore::constraint_code::isAxisCode(codes.rotationCode))
+                if (modelcore::constraint_code::isAxisCode(codes.rotationCode)) {
                     EXPECT_TRUE(modelcore::constraint_code::isAxisCode(codes.translationCode))
                         << kind << " " << g1 << " " << g2;
+                }
             }
 }

@@ -159,8 +159,9 @@ TEST(DofFrames, GroupsIntersectToTheExpectedFreedom) {
         const GroupDof dof = computeGroupDof(c.constraints);
         EXPECT_EQ(c.freeRotations, countFreeAxes(dof.rotation.flags));
         EXPECT_EQ(c.freeTranslations, countFreeAxes(dof.translation.flags));
-        if (c.freeRotations == 1)
+        if (c.freeRotations == 1) {
             EXPECT_TRUE(isParallelTo(freeAxes(dof.rotation)[0], c.rotationAxis));
+        }
         if (c.planar) {
             for (const double *axis : freeAxes(dof.translation))
                 EXPECT_NEAR(0.0, modelcore::util::dotVec3(axis, c.rotationAxis.v), 1e-9);
@@ -190,8 +191,9 @@ TEST(DofFrames, ObliqueRotationConstraintKeepsOnlyCompatibleAxes) {
                                                    kX.v, -2, 0, kOrigin.v, DofPass::Rotation);
         EXPECT_EQ(c.freeAfter, countFreeAxes(result.flags))
             << c.axisA.v[0] << " " << c.axisA.v[1] << " " << c.axisA.v[2];
-        if (c.freeAfter == 1)
+        if (c.freeAfter == 1) {
             EXPECT_TRUE(isParallelTo(freeAxes(result)[0], c.axisA));
+        }
     }
 }
 
@@ -281,5 +283,208 @@ TEST(DofFrames, ConfigurationCheckNamesTheUnsupportedSerialChains) {
         const DofFrame translation = frameWith(c.translationFlags, c.translation0, c.translation1,
                                                kZ);
         EXPECT_EQ(c.message, checkAxisConfiguration(rotation, translation));
+    }
+}
+
+namespace {
+
+struct FlagsCase {
+    const char *name;
+    int32_t startFlags[3];
+    Vec startAxes[3];
+    Vec axisA;
+    int32_t code;
+    int32_t expectedFlags[3];
+    int checkedAxis; // -1: no axis checked
+    Vec expectedAxis;
+};
+
+// Narrows the start frame as a translation, so that no location bookkeeping
+// takes part.
+void expectNarrowing(const FlagsCase &c) {
+    SCOPED_TRACE(c.name);
+    const DofFrame start = frameWith(c.startFlags, c.startAxes[0], c.startAxes[1], c.startAxes[2]);
+    AxisLocations locations;
+    const DofFrame result = intersectDofFrames(DofFrame(), start, locations, c.axisA.v, kX.v, 0,
+                                               c.code, kOrigin.v, DofPass::Translation);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c.expectedFlags[i], result.flags[i]) << "flag " << i;
+    if (c.checkedAxis >= 0) {
+        expectAxis(result.axes[c.checkedAxis], c.expectedAxis);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(locations.located[i]);
+}
+
+} // namespace
+
+TEST(DofFrames, AlongAFreeAxisTheCodeDecides) {
+    const double r2 = 1 / std::sqrt(2.0);
+    const Vec oblique{{r2, 0, r2}};
+    const Vec minusZ{{0, 0, -1}};
+    const FlagsCase cases[] = {
+        {"code 3 fixes all", {1, 1, 1}, {kX, kY, kZ}, kX, 3, {-1, -1, -1}, -1, kX},
+        {"code 1 fixes the axis along it", {1, 1, 1}, {kX, kY, kZ}, kY, 1, {1, -1, 1}, -1, kX},
+        {"code 0 changes nothing", {1, 1, 1}, {kX, kY, kZ}, kX, 0, {1, 1, 1}, -1, kX},
+        {"code 2 changes nothing along a free axis", {1, 1, 1}, {kX, kY, kZ}, kX, 2, {1, 1, 1},
+         -1, kX},
+        {"code -1 fixes the perpendicular axes", {1, 1, 1}, {kX, kY, kZ}, kZ, -1, {-1, -1, 1},
+         -1, kX},
+        {"an opposite direction counts as along", {1, 1, 1}, {kX, kY, kZ}, minusZ, -2,
+         {-1, -1, 1}, -1, kX},
+        {"a fixed axis along it is passed over", {-1, 1, 1}, {kX, kX, kY}, kX, 1, {-1, -1, 1},
+         -1, kX},
+        {"an oblique free axis stays free", {1, 1, -1}, {kZ, oblique, kY}, kZ, -2, {1, 1, -1},
+         -1, kX},
+    };
+    for (const FlagsCase &c : cases)
+        expectNarrowing(c);
+}
+
+TEST(DofFrames, AcrossTheFreeAxesPerpendicularAndObliqueRulesApply) {
+    const double r2 = 1 / std::sqrt(2.0);
+    const double r3 = 1 / std::sqrt(3.0);
+    const Vec diagonal{{r2, r2, 0}};
+    const Vec antiDiagonal{{r2, -r2, 0}};
+    const Vec spatial{{r3, r3, r3}};
+    const Vec riser{{0, r2, r2}};
+    const FlagsCase cases[] = {
+        // Both free axes perpendicular to the constraint axis.
+        {"perpendicular, code 3", {1, 1, -1}, {kX, kY, kZ}, kZ, 3, {-1, -1, -1}, -1, kX},
+        {"perpendicular, code 0", {1, 1, -1}, {kX, kY, kZ}, kZ, 0, {1, 1, -1}, -1, kX},
+        {"perpendicular, code 1", {1, 1, -1}, {kX, kY, kZ}, kZ, 1, {1, 1, -1}, 0, kX},
+        {"perpendicular, code 2", {1, 1, -1}, {kX, kY, kZ}, kZ, 2, {1, 1, -1}, 1, kY},
+        {"perpendicular, code -1", {1, 1, -1}, {kX, kY, kZ}, kZ, -1, {-1, -1, -1}, -1, kX},
+        // One free axis, oblique to the constraint axis.
+        {"oblique single, code -2", {1, -1, -1}, {kX, kY, kZ}, diagonal, -2, {-1, -1, -1}, -1,
+         kX},
+        {"oblique single, code 1", {1, -1, -1}, {kX, kY, kZ}, diagonal, 1, {-1, -1, -1}, -1, kX},
+        {"oblique single, code 2", {1, -1, -1}, {kX, kY, kZ}, diagonal, 2, {1, -1, -1}, 0, kX},
+        {"oblique single, code 0", {1, -1, -1}, {kX, kY, kZ}, diagonal, 0, {1, -1, -1}, 0, kX},
+        {"oblique single, code 3", {1, -1, -1}, {kX, kY, kZ}, diagonal, 3, {-1, -1, -1}, -1, kX},
+        // Two free axes, one fixed: code 1 keeps the axis normal to it and to the fixed one.
+        {"oblique pair, code 1", {1, 1, -1}, {kX, kY, kZ}, diagonal, 1, {-1, 1, -1}, 1,
+         antiDiagonal},
+        // Three free axes: only the constraint axis is kept.
+        {"oblique triple, code 1", {1, 1, 1}, {kX, kY, kZ}, spatial, 1, {1, -1, -1}, 0, spatial},
+        {"oblique triple, code -2", {1, 1, 1}, {kX, kY, kZ}, spatial, -2, {1, -1, -1}, 0,
+         spatial},
+        // A perpendicular axis met first keeps the oblique rule from applying.
+        {"perpendicular before oblique", {1, 1, -1}, {kX, riser, kZ}, kZ, -2, {-1, 1, -1}, 1,
+         riser},
+        // An oblique axis met first applies its rule; the pair's plane does
+        // not hold the constraint axis.
+        {"oblique before perpendicular", {1, 1, -1}, {riser, kX, kZ}, kZ, -2, {-1, -1, -1}, -1,
+         kX},
+    };
+    for (const FlagsCase &c : cases)
+        expectNarrowing(c);
+}
+
+TEST(DofFrames, RotationAlongALocatedAxisMustStayOnItsLine) {
+    const int32_t aboutZ[3] = {1, -1, -1};
+    const DofFrame start = frameWith(aboutZ, kZ, kX, kY);
+    struct Case {
+        const char *name;
+        bool located;
+        int32_t translationCode;
+        Vec locA;
+        int expectedFlag;
+        bool expectLocated;
+        Vec expectedAnchor;
+    };
+    const Case cases[] = {
+        {"an unlocated axis takes the constraint's line", false, -2, Vec{{0, 0, 5}}, 1, true,
+         Vec{{0, 0, 5}}},
+        {"a second point on the same line keeps the rotation", true, -2, Vec{{0, 0, 5}}, 1, true,
+         kOrigin},
+        {"a parallel line apart fixes the rotation", true, -2, Vec{{1, 0, 0}}, -1, true, kOrigin},
+        {"an offset within the linear tolerance is no offset", true, -2, Vec{{1e-6, 0, 0}}, 1,
+         true, kOrigin},
+        {"a face pair does not locate the rotation about its normal", true, 1, Vec{{1, 0, 0}}, 1,
+         true, kOrigin},
+        {"nor does it locate an unlocated axis", false, 1, Vec{{1, 0, 0}}, 1, false, kX},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisLocations locations;
+        if (c.located) {
+            locations.located[0] = true;
+            locations.anchors[0][0] = 0.0;
+        }
+        const DofFrame result = intersectDofFrames(start, DofFrame(), locations, kZ.v, kZ.v, -2,
+                                                   c.translationCode, c.locA.v,
+                                                   DofPass::Rotation);
+        EXPECT_EQ(c.expectedFlag, result.flags[0]);
+        EXPECT_EQ(c.expectLocated, locations.located[0]);
+        expectAxis(locations.anchors[0], c.expectedAnchor);
+    }
+}
+
+TEST(DofFrames, OneAxisCodesRepeatThePassAndKeepTheFirstReadingOnATie) {
+    const double r3 = 1 / std::sqrt(3.0);
+    const Vec spatial{{r3, r3, r3}};
+    const DofConstraint ball = constraint(3, 0, kPoint, kOrigin, kX, kPoint, kOrigin, kX);
+
+    // Code 1 about an oblique axis: the first pass keeps only that axis free,
+    // the second fixes it.
+    const GroupDof repeated =
+        computeGroupDof({ball, constraint(0, 1, kLine, kOrigin, spatial, kLine, kOrigin, spatial)});
+    EXPECT_EQ(0, countFreeAxes(repeated.rotation.flags));
+
+    // Two planes at an angle (0/-1) between entities of equal kind: the
+    // reading about entity 2's normal (y) and the one about entity 1's (x)
+    // free one rotation each; the first reading is kept.
+    const GroupDof tie =
+        computeGroupDof({ball, constraint(0, -1, kPlane, kOrigin, kX, kPlane, kOrigin, kY)});
+    ASSERT_EQ(1, countFreeAxes(tie.rotation.flags));
+    EXPECT_TRUE(isParallelTo(freeAxes(tie.rotation)[0], kY));
+}
+
+TEST(DofFrames, LocationBookkeepingFollowsTheFreeTranslations) {
+    const int32_t none[3] = {-1, -1, -1};
+    const int32_t aboutZAndX[3] = {1, 1, -1};
+    const int32_t all[3] = {1, 1, 1};
+    const DofFrame rotation = frameWith(aboutZAndX, kZ, kX, kY);
+    const DofFrame noRotation = frameWith(none, kZ, kX, kY);
+    const DofFrame inPlaneXY = makeDofFrame(1, kZ.v, kX.v, false);
+    const DofFrame alongZ = makeDofFrame(-2, kZ.v, kX.v, false);
+    const DofFrame fixedInPlace = frameWith(none, kX, kY, kZ);
+    const DofFrame anywhere = frameWith(all, kX, kY, kZ);
+    const Vec point{{4, 5, 6}};
+
+    // Nothing to locate: no flag, anchors untouched.
+    for (const DofFrame *translation : {&anywhere, &fixedInPlace}) {
+        AxisLocations locations;
+        modelcore::alignRotationAxes(locations, *translation,
+                                     translation == &anywhere ? rotation : noRotation, point.v);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FALSE(locations.located[i]);
+        expectAxis(locations.anchors[0], kX);
+    }
+
+    // Two free translations: a free rotation about their plane's normal
+    // needs no location, any other free rotation is tied to the point.
+    AxisLocations planar;
+    modelcore::alignRotationAxes(planar, inPlaneXY, rotation, point.v);
+    EXPECT_FALSE(planar.located[0]);
+    EXPECT_TRUE(planar.located[1]);
+    EXPECT_FALSE(planar.located[2]);
+    expectAxis(planar.anchors[0], point);
+    expectAxis(planar.anchors[1], point);
+    expectAxis(planar.anchors[2], kZ);
+
+    // At most one free translation: every axis is located; an axis that has
+    // no anchor yet takes the point, one that has keeps it.
+    AxisLocations fixedAxis;
+    modelcore::alignRotationAxes(fixedAxis, alongZ, rotation, point.v);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fixedAxis.located[i]);
+        expectAxis(fixedAxis.anchors[i], point);
+    }
+    modelcore::alignRotationAxes(fixedAxis, fixedInPlace, rotation, kOrigin.v);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fixedAxis.located[i]);
+        expectAxis(fixedAxis.anchors[i], point);
     }
 }

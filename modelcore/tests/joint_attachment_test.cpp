@@ -107,6 +107,9 @@ TEST(JointAttachment, NodeIdentifierJoinsConvertedInstancesInByteOrder) {
     const AssemComp abc = pathOf({assembly.a, assembly.b, assembly.c});
     const AssemComp d = pathOf({assembly.d});
     const AssemComp empty;
+    const AssemComp partC = pathOf({assembly.c});
+    // Only the order of converted and unconverted instances matters here.
+    const AssemComp acb = pathOf({assembly.a, assembly.c, assembly.b});
     struct Case {
         const AssemComp *component1;
         const AssemComp *component2;
@@ -121,6 +124,10 @@ TEST(JointAttachment, NodeIdentifierJoinsConvertedInstancesInByteOrder) {
         {nullptr, &d, ":-:d"},
         {&empty, &d, ":-:d"},
         {nullptr, nullptr, ":-:"},
+        // The first instance names the side even when it was not converted.
+        {&partC, &d, "c:-:d"},
+        // The text stops at the first unconverted instance below the first.
+        {&acb, &d, "a:-:d"},
     };
     for (const Case &c : cases) {
         std::string out = "stale";
@@ -210,6 +217,13 @@ TEST(JointAttachment, WeldPointIsTheDeepestDefinitionsCentreOfGravity) {
         topGroup.resolveBody(assembly.elementMap, assembly.instanceMap, &emptyPath);
     EXPECT_EQ("Arm/RootPart", topSide.body->getNodeID());
     expectPoint(Vec{{0, 0, -1}}, topSide.point);
+
+    // An assembly that nothing was made from stands for no body.
+    ConstrainToJoint strayGroup(makeDefinition("Stray", Vec{{1, 2, 3}}), pathOf({assembly.a}));
+    const modelcore::ResolvedSide stray =
+        strayGroup.resolveBody(assembly.elementMap, assembly.instanceMap, nullptr);
+    EXPECT_FALSE(stray.body);
+    expectPoint(Vec{{11, 2, 3}}, stray.point);
 }
 
 TEST(JointAttachment, AttachmentPointsFollowTheFreeAxes) {
@@ -245,6 +259,18 @@ TEST(JointAttachment, AttachmentPointsFollowTheFreeAxes) {
          {record(1, 0, Vec{{0, 0, 1}}, Vec{{3, 4, 1}})}, &allRotations,
          &inPlane, Vec{{0, 0, 1}},
          Vec{{3, 4, 1}}},
+        {"an offset out of the plane never fits and nothing crosses",
+         {record(1, 0, kOrigin, Vec{{0, 0, 2}})}, &allRotations, &inPlane, kOrigin, kOrigin},
+        {"a slider takes the first record whose offset runs along the slide",
+         {record(-2, 3, kOrigin, Vec{{2, 0, 0}}), record(-2, 3, Vec{{0, 1, 0}}, Vec{{0, 1, 3}})},
+         &nothing, &alongZ, Vec{{0, 1, 0}}, Vec{{0, 1, 3}}},
+        {"a line pair moves the ends and a later free rotation completes the search",
+         {record(-2, -2, Vec{{0, 0, 1}}, Vec{{0, 0, 4}}),
+          record(-2, 0, Vec{{0, 0, 7}}, Vec{{0, 0, 9}})},
+         &aboutZ, &alongZ, Vec{{0, 0, 7}}, Vec{{0, 0, 9}}},
+        {"with every translation free every record fits",
+         {record(3, -2, kOrigin, Vec{{1, 2, 3}}), record(0, 0, Vec{{4, 4, 4}}, Vec{{5, 5, 5}})},
+         &aboutZ, &allRotations, Vec{{4, 4, 4}}, Vec{{5, 5, 5}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,5 +278,43 @@ TEST(JointAttachment, AttachmentPointsFollowTheFreeAxes) {
         modelcore::computeAttachmentPoints(c.records, *c.rotation, *c.translation, base, follower);
         expectPoint(c.base, base);
         expectPoint(c.follower, follower);
+    }
+}
+
+TEST(JointAttachment, SideWithoutComponentNamesACombinedJointByItsBody) {
+    // Each case refuses its axis configuration (a slot on a ball: one free
+    // translation and three free rotations) and checks the identifier that
+    // the weld carries, then accepts a shaft and checks the joint's.
+    NestedAssembly assembly;
+    const AssemComp pathD = pathOf({assembly.d});
+    const AssemComp pathE = pathOf({assembly.e});
+    const AssemComp empty;
+    struct Case {
+        const AssemComp *component1;
+        const AssemComp *component2;
+        std::string expected;
+    };
+    // The side with a component keeps its own text, so the joints of two
+    // parts to the assembly itself never share an identifier.
+    const Case cases[] = {
+        {&pathD, nullptr, "Arm/RootPart:-:d"},
+        {nullptr, &pathE, "Arm/RootPart:-:e"},
+        {&empty, nullptr, ":-:Arm/RootPart"},
+    };
+    for (const Case &c : cases) {
+        for (const bool refused : {true, false}) {
+            SCOPED_TRACE(c.expected + (refused ? " refused" : " accepted"));
+            ConstrainToJoint group(assembly.top, AssemComp());
+            group.addConstrain(makeConstrain("Mate", refused ? 1 : 0, c.component1, c.component2,
+                                             refused ? 3 : 1, refused ? 0 : 1, kOrigin, kZ,
+                                             kOrigin, kZ));
+            int result = -1;
+            const auto joint = group.computeJoint(assembly.model, assembly.elementMap,
+                                                  assembly.instanceMap, assembly.connectedSet,
+                                                  result);
+            ASSERT_TRUE(joint);
+            EXPECT_EQ(refused ? 4 : 0, result);
+            EXPECT_EQ(c.expected, joint->getNodeID());
+        }
     }
 }
