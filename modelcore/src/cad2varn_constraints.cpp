@@ -29,31 +29,56 @@ namespace {
 
 /// Sixteen upper-case hexadecimal digits; 0 stands for a side that resolved
 /// to nothing, so creation numbers are written one up.
-std::string keyPart(const CadBase *identity)
+void appendKeyPart(std::string &key, const CadBase *identity)
 {
     const std::uint64_t value = identity ? identity->getCreationSequence() + 1 : 0;
     char digits[17];
     std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-    return std::string(digits, 16);
+    key.append(digits, 16);
 }
 
-/// The object that stands for one side of a constraint: the deepest instance
-/// of its path that became an element of its own, or the constraining
-/// assembly for a side without a component.
-const CadBase *sideIdentity(const AssemComp *component, const CadModel &assembly,
-                            ElementMap &elementMap, InstanceMap &instanceMap)
+/// The key text of one constraint side: the object that stands for it (the
+/// deepest instance of its path that became an element of its own, or the
+/// constraining assembly for a side without a component), then the instances
+/// that place that object, so that the same instance object at two places
+/// (in a sub-assembly placed twice) gives two sides. Sides of one placement
+/// order by the creation of the object that stands for them.
+std::string sideKey(const AssemComp *component, const CadModel &assembly,
+                    const AssemComp &assemblyPlacement, ElementMap &elementMap,
+                    InstanceMap &instanceMap)
 {
-    if (!component || component->getCadModelRefCount() == 0) {
-        return &assembly;
+    std::string key;
+    InstancePlacement placement;
+    const CadBase *identity = &assembly;
+    if (component && component->getCadModelRefCount() > 0) {
+        identity = resolveComponentPlacement(*component, elementMap, instanceMap,
+                                             &assemblyPlacement, placement)
+                       .second.get();
+        if (!placement.empty())
+            placement.pop_back(); // the identity itself comes first
+    } else {
+        placement = instancePlacement(assemblyPlacement);
     }
-    return resolveComponentBody(*component, elementMap, instanceMap).second.get();
+    appendKeyPart(key, identity);
+    if (identity) {
+        for (const CadModelRef *instance : placement)
+            appendKeyPart(key, instance);
+    }
+    return key;
 }
 
-std::string groupKey(const CadBase *side1, const CadBase *side2)
+std::string groupKey(const std::string &side1, const std::string &side2)
 {
-    const std::string key1 = keyPart(side1);
-    const std::string key2 = keyPart(side2);
-    return key1 <= key2 ? key1 + key2 : key2 + key1;
+    // '/' sorts before every digit, so a side that is a prefix of another
+    // comes first, as a shorter placement should.
+    return side1 <= side2 ? side1 + "/" + side2 : side2 + "/" + side1;
+}
+
+boost::shared_ptr<Subsystem> groupSubsystem(const ConstrainToJoint &group, const ElementMap &elementMap,
+                                            const InstanceMap &instanceMap)
+{
+    return boost::dynamic_pointer_cast<Subsystem>(
+        assemblyElement(group.getAssembly(), &group.getPath(), elementMap, instanceMap));
 }
 
 } // namespace
@@ -75,8 +100,8 @@ TavitError collectConstraints(boost::shared_ptr<VarnModel> model, boost::shared_
     for (std::size_t i = 0; i < assembly->getConstrainCount(); ++i) {
         boost::shared_ptr<const Constrain> constrain = assembly->getConstrainAt(i);
         const std::string key = groupKey(
-            sideIdentity(constrain->getBody1Comp(), *assembly, elementMap, instanceMap),
-            sideIdentity(constrain->getBody2Comp(), *assembly, elementMap, instanceMap));
+            sideKey(constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap),
+            sideKey(constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap));
         boost::shared_ptr<ConstrainToJoint> &group = groups[key];
         if (!group) {
             group = boost::make_shared<ConstrainToJoint>(assembly, instancePath);
@@ -109,12 +134,9 @@ TavitError addJointsFromConstraints(std::string &errorLog, boost::shared_ptr<Var
         if (!joint) {
             continue;
         }
-        ElementMap::const_iterator owner = elementMap.find(group.getAssembly());
-        if (owner == elementMap.end()) {
-            continue;
-        }
+        // The subsystem of the group's assembly at the group's placement.
         if (boost::shared_ptr<Subsystem> subsystem =
-                boost::dynamic_pointer_cast<Subsystem>(owner->second)) {
+                groupSubsystem(group, elementMap, instanceMap)) {
             subsystem->addJoint(joint);
         }
     }

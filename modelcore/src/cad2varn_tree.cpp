@@ -88,7 +88,7 @@ void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,
     boost::shared_ptr<Subsystem> sub = boost::make_shared<Subsystem>(displayName);
     sub->setNodeID(ref->getIdInParent());
     elementMap[definition] = sub;
-    instanceMap[ref] = sub;
+    instanceMap[instancePlacement(path)] = sub;
 
     buildSubsystem(model, sub, definition, elementMap, instanceMap, connectedSet, path);
 
@@ -139,7 +139,7 @@ void convertBody(boost::shared_ptr<VarnModel> model, Subsystem &parent,
     addCSFrames(body, definition, path, true);
 
     elementMap[definition] = body;
-    instanceMap[ref] = body;
+    instanceMap[instancePlacement(path)] = body;
 
     boost::shared_ptr<BodyRef> bodyRef =
         boost::make_shared<BodyRef>(displayName, body, ref->getRotation(), ref->getTrans(), 1.0);

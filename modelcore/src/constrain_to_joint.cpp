@@ -43,8 +43,12 @@ TavitLengthUnit defaultLengthUnit() { return s_getDefaultCadUnit().getLengthUnit
 
 // The definition that names a constraint side in statuses and log entries.
 const std::string &sideName(const AssemComp *component, const CadModel &assembly) {
-    if (hasPath(component))
-        return component->getCadModelRefAtEnd()->getCadModel()->getName();
+    static const std::string nothingPlaced;
+    if (hasPath(component)) {
+        const boost::shared_ptr<const CadModel> definition =
+            component->getCadModelRefAtEnd()->getCadModel();
+        return definition ? definition->getName() : nothingPlaced;
+    }
     return assembly.getName();
 }
 
@@ -236,7 +240,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
     if (!first.getBody1Comp() || !first.getBody2Comp()) {
         const auto sideText = [&](const AssemComp *component, const ResolvedSide &side) {
             if (component)
-                return jointNameSideText(component, elementMap, instanceMap);
+                return jointNameSideText(component, elementMap, instanceMap, &path);
             return side.body ? side.body->getNodeID() : std::string();
         };
         nodeId = joinSideTexts(sideText(first.getBody1Comp(), side1),

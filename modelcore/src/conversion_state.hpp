@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace modelcore {
 
@@ -23,13 +24,17 @@ typedef std::map<boost::shared_ptr<CadModel>, boost::shared_ptr<VarnBase>> Eleme
 /// already connects; membership is identity of the owned object.
 typedef std::set<boost::shared_ptr<VarnBase>> ConnectedSet;
 
-/// Converted instance (the CadModelRef object the tree walk met) -> the
-/// Subsystem or Body it became. Unlike ElementMap this tells apart several
-/// placements of one definition, so constraint sides resolve to the body of
-/// the very instance they name. Instances inside a rigid sub-assembly are
-/// not converted themselves and have no entry. The instances inside a
-/// flexible sub-assembly belong to its definition, so when that definition is
-/// placed several times they keep the elements of its last placement.
-typedef std::map<boost::shared_ptr<const CadModelRef>, boost::shared_ptr<VarnBase>> InstanceMap;
+/// Where an instance stands: the chain of instances from the top assembly
+/// down to it. One instance object inside a flexible sub-assembly that is
+/// placed several times stands at several places, one per placement.
+typedef std::vector<const CadModelRef *> InstancePlacement;
+
+/// Converted instance, by the place it stands at -> the Subsystem or Body it
+/// became. Unlike ElementMap this tells apart several placements of one
+/// definition, also of a sub-assembly and of the instances inside it, so
+/// constraint sides resolve to the body of the very instance they name.
+/// Instances inside a rigid sub-assembly are not converted themselves and
+/// have no entry.
+typedef std::map<InstancePlacement, boost::shared_ptr<VarnBase>> InstanceMap;
 
 } // namespace modelcore

@@ -40,18 +40,29 @@ boost::shared_ptr<VarnBase> definitionElement(const ElementMap &elementMap,
     return found == elementMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
 }
 
-// The element an instance became: recorded per instance when the tree walk
-// recorded instances, else (the definition-keyed view) the element made last
-// from its definition.
-boost::shared_ptr<VarnBase> convertedElement(const boost::shared_ptr<const CadModelRef> &instance,
+// The element the instance at the end of a placement became: recorded per
+// placement when the tree walk recorded instances, else (the definition-keyed
+// view) the element made last from its definition.
+boost::shared_ptr<VarnBase> convertedElement(const InstancePlacement &placement,
                                              const ElementMap &elementMap,
                                              const InstanceMap &instanceMap) {
-    if (!instance)
+    if (placement.empty() || !placement.back())
         return boost::shared_ptr<VarnBase>();
     if (instanceMap.empty())
-        return definitionElement(elementMap, instance->getCadModel());
-    const InstanceMap::const_iterator found = instanceMap.find(instance);
+        return definitionElement(elementMap, placement.back()->getCadModel());
+    const InstanceMap::const_iterator found = instanceMap.find(placement);
     return found == instanceMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
+}
+
+// The places of a component's instances: the placement of the assembly that
+// holds the constraint, followed by the component's own path.
+InstancePlacement componentPlacement(const AssemComp &component, const AssemComp *assemblyPlacement) {
+    InstancePlacement placement = assemblyPlacement ? instancePlacement(*assemblyPlacement)
+                                                    : InstancePlacement();
+    placement.reserve(placement.size() + component.getCadModelRefCount());
+    for (std::size_t i = 0; i < component.getCadModelRefCount(); ++i)
+        placement.push_back(component.getCadModelRefAt(i).get());
+    return placement;
 }
 
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
@@ -97,31 +108,65 @@ bool hasPath(const AssemComp *component) {
     return component && component->getCadModelRefCount() > 0;
 }
 
+InstancePlacement instancePlacement(const AssemComp &path) {
+    InstancePlacement placement;
+    placement.reserve(path.getCadModelRefCount());
+    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
+        placement.push_back(path.getCadModelRefAt(i).get());
+    return placement;
+}
+
+boost::shared_ptr<VarnBase> assemblyElement(const boost::shared_ptr<CadModel> &assembly,
+                                            const AssemComp *placement,
+                                            const ElementMap &elementMap,
+                                            const InstanceMap &instanceMap) {
+    // Only a placement that places this very assembly names its element.
+    if (placement && placement->getCadModelRefCount() > 0 && !instanceMap.empty() &&
+        placement->getCadModelRefAtEnd()->getCadModel() == assembly)
+        return convertedElement(instancePlacement(*placement), elementMap, instanceMap);
+    return definitionElement(elementMap, assembly);
+}
+
 std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
-                     const InstanceMap &instanceMap) {
+                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement) {
+    InstancePlacement placement;
+    return resolveComponentPlacement(component, elementMap, instanceMap, assemblyPlacement,
+                                     placement);
+}
+
+std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
+resolveComponentPlacement(const AssemComp &component, const ElementMap &elementMap,
+                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
+                          InstancePlacement &placement) {
+    placement = componentPlacement(component, assemblyPlacement);
+    const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
     for (std::size_t i = component.getCadModelRefCount(); i-- > 0;) {
-        const boost::shared_ptr<const CadModelRef> instance = component.getCadModelRefAt(i);
+        placement.resize(assemblyDepth + i + 1);
         const boost::shared_ptr<VarnBase> element =
-            convertedElement(instance, elementMap, instanceMap);
+            convertedElement(placement, elementMap, instanceMap);
         if (element)
-            return std::make_pair(bodyOf(element), instance);
+            return std::make_pair(bodyOf(element), component.getCadModelRefAt(i));
     }
+    placement.clear();
     return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
 }
 
 std::string jointNameSideText(const AssemComp *component, const ElementMap &elementMap,
-                              const InstanceMap &instanceMap) {
+                              const InstanceMap &instanceMap, const AssemComp *assemblyPlacement) {
     if (!hasPath(component))
         return std::string();
     // The first instance always names the side; deeper ones only while they
     // were converted themselves.
+    const InstancePlacement placement = componentPlacement(*component, assemblyPlacement);
+    const std::size_t assemblyDepth = placement.size() - component->getCadModelRefCount();
     std::string text = component->getCadModelRefAt(0)->getIdInParent();
     for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
-        const boost::shared_ptr<const CadModelRef> instance = component->getCadModelRefAt(i);
-        if (!convertedElement(instance, elementMap, instanceMap))
+        const InstancePlacement prefix(placement.begin(),
+                                       placement.begin() + static_cast<std::ptrdiff_t>(assemblyDepth + i + 1));
+        if (!convertedElement(prefix, elementMap, instanceMap))
             break;
-        text += ":" + instance->getIdInParent();
+        text += ":" + component->getCadModelRefAt(i)->getIdInParent();
     }
     return text;
 }
@@ -233,15 +278,20 @@ ResolvedSide ConstrainToJoint::resolveBody(const ElementMap &elementMap,
     if (hasPath(component)) {
         // The weld point is the centre of gravity of the deepest instance's
         // own definition, even when the body is an enclosing rigid one.
+        // An instance that places nothing has no centre of gravity of its own:
+        // its origin stands in.
+        const boost::shared_ptr<const CadModel> definition =
+            component->getCadModelRefAtEnd()->getCadModel();
+        const double origin[3] = {0.0, 0.0, 0.0};
         double inAssembly[3];
-        component->transformToAssemCS(
-            component->getCadModelRefAtEnd()->getCadModel()->getCG(), inAssembly, false);
+        component->transformToAssemCS(definition ? definition->getCG() : origin, inAssembly,
+                                      false);
         toTopFrame(inAssembly, side.point, false);
-        side.body = resolveComponentBody(*component, elementMap, instanceMap).first;
+        side.body = resolveComponentBody(*component, elementMap, instanceMap, &path).first;
         return side;
     }
     toTopFrame(assembly->getCG(), side.point, false);
-    side.body = bodyOf(definitionElement(elementMap, assembly));
+    side.body = bodyOf(assemblyElement(assembly, &path, elementMap, instanceMap));
     return side;
 }
 
@@ -249,8 +299,8 @@ void ConstrainToJoint::composeJointName(std::string &out, const ElementMap &elem
                                         const InstanceMap &instanceMap,
                                         const AssemComp *component1,
                                         const AssemComp *component2) const {
-    out = joinSideTexts(jointNameSideText(component1, elementMap, instanceMap),
-                        jointNameSideText(component2, elementMap, instanceMap));
+    out = joinSideTexts(jointNameSideText(component1, elementMap, instanceMap, &path),
+                        jointNameSideText(component2, elementMap, instanceMap, &path));
 }
 
 void ConstrainToJoint::computeAttachmentPoints(const DofFrame &rotation,

@@ -260,6 +260,61 @@ TEST(Cad2VarnEndToEnd, FourWheelsOfOneDefinitionGetFourHingesOnFourBodies)
     }
 }
 
+TEST(Cad2VarnEndToEnd, SubAssemblyPlacedTwiceHingesEachPlacementsOwnParts)
+{
+    // One flexible leg definition (thigh and shin with a knee) placed twice,
+    // each placement hinged to the body at its hip.
+    boost::shared_ptr<CadModel> top = definition("Robot");
+    Placing fixed;
+    fixed.fixed = true;
+    boost::shared_ptr<CadModelRef> torso = place(*top, "torso", "B", definition("torso"), fixed);
+    boost::shared_ptr<CadModel> leg = definition("leg");
+    boost::shared_ptr<CadModelRef> thigh = place(*leg, "thigh", "T", definition("thigh"));
+    boost::shared_ptr<CadModelRef> shin = place(*leg, "shin", "S", definition("shin"));
+    const AssemComp thighPath = path({thigh}), shinPath = path({shin});
+    hinge(*leg, "Knee", &thighPath, {0, 0, -1}, &shinPath, {0, 0, -1}, {1, 0, 0});
+
+    const AssemComp torsoPath = path({torso});
+    std::vector<boost::shared_ptr<CadModelRef>> legs;
+    for (int i = 0; i < 2; ++i) {
+        Placing at;
+        at.flexible = true;
+        at.translation = {i == 0 ? -1.0 : 1.0, 0, 0};
+        legs.push_back(place(*top, "leg", "L" + std::to_string(i + 1), leg, at));
+        const AssemComp hipPath = path({legs.back(), thigh});
+        hinge(*top, "Hip" + std::to_string(i + 1), &hipPath, {0, 0, 0}, &torsoPath,
+              {at.translation[0], 0, 0}, {1, 0, 0});
+    }
+
+    Cad2Varn converter(top, "u", "f", "o", "b", "Robot");
+    ASSERT_EQ(converter.convertToVarnModel(), TAVIT_OK);
+    const Subsystem &robot = *converter.getVarnModel()->getTopSubsystem();
+    ASSERT_EQ(robot.getSubsystemRefCount(), 2u);
+    const auto ownerOf = [](const modelcore::FrameRef &end) { return end.getFrame()->getParent(); };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Subsystem &legSub = *robot.getSubsystemRefAt(i)->getSubsystem();
+        const std::string at = i == 0 ? "(-1,0,-1)" : "(1,0,-1)";
+        // Only the knee: thigh and shin are connected, so no free joints.
+        ASSERT_EQ(legSub.getJointCount(), 1u) << "leg " << i;
+        const modelcore::Joint &knee = *legSub.getJointAt(0);
+        EXPECT_EQ(view(knee).primitives, "revolute(1,0,0)");
+        EXPECT_EQ(ownerOf(*knee.getBaseFrame()), bodyById(legSub, "T")) << "leg " << i;
+        EXPECT_EQ(ownerOf(*knee.getFollowerFrame()), bodyById(legSub, "S")) << "leg " << i;
+        EXPECT_EQ(basePosition(legSub, 0), at);
+    }
+    // The top holds the torso's weld, one hip per placement, each on that
+    // placement's own thigh, and the ground weld.
+    ASSERT_EQ(robot.getJointCount(), 4u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Subsystem &legSub = *robot.getSubsystemRefAt(i)->getSubsystem();
+        const modelcore::Joint &hip = *robot.getJointAt(i + 1);
+        EXPECT_EQ(view(hip).primitives, "revolute(1,0,0)");
+        EXPECT_EQ(ownerOf(*hip.getBaseFrame()), bodyById(legSub, "T")) << "leg " << i;
+        EXPECT_EQ(ownerOf(*hip.getFollowerFrame()), bodyById(robot, "B")) << "leg " << i;
+        EXPECT_EQ(basePosition(robot, i + 1), i == 0 ? "(-1,0,0)" : "(1,0,0)");
+    }
+}
+
 TEST(Cad2VarnEndToEnd, ConstraintOnPartInsideRigidSubAssemblyAttachesToTheRigidBody)
 {
     // The bolt's definition is also placed on its own, as a body of its own.

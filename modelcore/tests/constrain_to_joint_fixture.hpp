@@ -77,9 +77,11 @@ struct Conversion {
         elementMap[top] = topSubsystem;
     }
 
-    /// Makes the body of an instance the way the tree building does.
+    /// Makes the body of an instance the way the tree building does; above
+    /// lists the flexible instances that place it, from the top down.
     boost::shared_ptr<Body> convertToBody(const boost::shared_ptr<CadModelRef> &ref,
-                                          const boost::shared_ptr<Subsystem> &subsystem) {
+                                          const boost::shared_ptr<Subsystem> &subsystem,
+                                          std::initializer_list<boost::shared_ptr<CadModelRef>> above = {}) {
         const CadUnit &unit = s_getDefaultCadUnit();
         const double inertia[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
         auto body = boost::make_shared<Body>(ref->getDisplayName(), 1.0, unit.getMassUnit(),
@@ -89,7 +91,11 @@ struct Conversion {
         body->setNodeID(ref->getIdInParent());
         subsystem->addBodyRef(boost::make_shared<BodyRef>(ref->getDisplayName(), body));
         elementMap[ref->getCadModel()] = body;
-        instanceMap[ref] = body;
+        InstancePlacement placement;
+        for (const auto &instance : above)
+            placement.push_back(instance.get());
+        placement.push_back(ref.get());
+        instanceMap[placement] = body;
         return body;
     }
 
@@ -98,7 +104,7 @@ struct Conversion {
         auto subsystem = boost::make_shared<Subsystem>(ref->getDisplayName());
         subsystem->setNodeID(ref->getIdInParent());
         elementMap[ref->getCadModel()] = subsystem;
-        instanceMap[ref] = subsystem;
+        instanceMap[InstancePlacement{ref.get()}] = subsystem;
         return subsystem;
     }
 

@@ -226,8 +226,8 @@ TEST(ConstrainToJoint, ConnectorEndsSitAtTheEntityLocationsInTheTopFrame) {
     const auto p = place(sub, "p", "p", makeDefinition("PartA"), Vec{{0, 1, 0}});
     const auto q = place(sub, "q", "q", makeDefinition("PartB"), Vec{{0, 0, 2}});
     const auto subsystem = conversion.convertToSubsystem(a);
-    conversion.convertToBody(p, subsystem);
-    conversion.convertToBody(q, subsystem);
+    conversion.convertToBody(p, subsystem, {a});
+    conversion.convertToBody(q, subsystem, {a});
     const AssemComp pathP = pathOf({p});
     const AssemComp pathQ = pathOf({q});
 

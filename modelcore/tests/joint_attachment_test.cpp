@@ -50,7 +50,7 @@ struct NestedAssembly : Conversion {
         d = place(top, "d", "d", partD);
         e = place(top, "e", "e", partC);
         subsystemA = convertToSubsystem(a);
-        bodyB = convertToBody(b, subsystemA);
+        bodyB = convertToBody(b, subsystemA, {a});
         bodyD = convertToBody(d, topSubsystem);
         bodyE = convertToBody(e, topSubsystem);
     }
