@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -313,6 +314,23 @@ TEST(Cad2VarnEndToEnd, SubAssemblyPlacedTwiceHingesEachPlacementsOwnParts)
         EXPECT_EQ(ownerOf(*hip.getFollowerFrame()), bodyById(robot, "B")) << "leg " << i;
         EXPECT_EQ(basePosition(robot, i + 1), i == 0 ? "(-1,0,0)" : "(1,0,0)");
     }
+}
+
+TEST(Cad2VarnEndToEnd, ConstraintOnInstanceThatPlacesNothingFailsWithAnError)
+{
+    boost::shared_ptr<CadModel> top = definition("Bench");
+    boost::shared_ptr<CadModelRef> part = place(*top, "part", "P", definition("part"));
+    boost::shared_ptr<CadModelRef> empty = place(*top, "empty", "E", nullptr);
+    const AssemComp partPath = path({part}), emptyPath = path({empty});
+    constrain(*top, "Odd", kRouteNine, &partPath, kPoint, {0, 0, 0}, {0, 0, 1}, &emptyPath,
+              kPoint, {0, 0, 0}, {0, 0, 1});
+
+    // The side that places nothing resolves to no body, which no joint can
+    // join: the conversion fails with an error instead of a crash, and keeps
+    // no model.
+    Cad2Varn converter(top, "u", "f", "o", "b", "Bench");
+    EXPECT_THROW(converter.convertToVarnModel(), std::invalid_argument);
+    EXPECT_FALSE(converter.getVarnModel());
 }
 
 TEST(Cad2VarnEndToEnd, ConstraintOnPartInsideRigidSubAssemblyAttachesToTheRigidBody)
