@@ -83,4 +83,15 @@ void AxesDroppedByCylinders(benchmark::State& state)
 }
 BENCHMARK(AxesDroppedByCylinders)->Unit(benchmark::kMillisecond);
 
+// Parallel axis coincidences on distinct lines: one direction, no two alike.
+void ParallelDistinctLines(benchmark::State& state)
+{
+    std::vector<Constraint> group;
+    for (int i = 0; i < kGroupSize; ++i)
+        group.push_back(between(Constraint::Coincident, ConstraintGeometry::Line, Vector3_T(i % 100, i / 100, 0),
+                                Vector3_T::K, i));
+    run(state, group);
+}
+BENCHMARK(ParallelDistinctLines)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "foundutil/foundutil.hpp"
 
+#include <cstdio>
 #include <iostream>
 
 namespace tavi {
@@ -66,6 +67,9 @@ void Constraints2Connections::printFrameRows(const Frame& frame) const
         tavf_printf(row, rotation(i, 0), rotation(i, 1), rotation(i, 2));
     const Vector3_T& translation = transform.translation();
     tavf_printf(row, translation.x(), translation.y(), translation.z());
+    // The rows go through C stdio; flushing them keeps them ahead of the next stream line even
+    // when the caller has unsynchronised the C++ streams.
+    std::fflush(stdout);
 }
 
 } // namespace jointinfer

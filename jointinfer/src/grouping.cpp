@@ -29,10 +29,11 @@ constexpr double kPointCell = 1e-5;
 constexpr double kPointReach = 2e-8;
 
 // The constraints filed under one pair code, indexed by where their geometry one lies, so that
-// looking for an equivalent constraint visits only those that can be equivalent.
+// looking for an equivalent constraint visits only those that can be equivalent: points by
+// place, planes by normal, other features by their line.
 class FiledConstraints {
 public:
-    FiledConstraints() : m_points(kPointCell, kPointReach), m_directions(angleTolerance) {}
+    FiledConstraints() : m_points(kPointCell, kPointReach), m_directions(angleTolerance), m_lines(angleTolerance) {}
 
     bool hasEquivalent(const Constraint& candidate) const
     {
@@ -45,10 +46,17 @@ public:
         const ConstraintGeometry& one = constraint.getGeometryOne();
         const std::size_t entry = m_constraints.size();
         m_constraints.push_back(constraint);
-        if (one.getType() == ConstraintGeometry::Point)
+        switch (one.getType()) {
+        case ConstraintGeometry::Point:
             m_points.insert(&one.getPosition(), entry);
-        else
+            break;
+        case ConstraintGeometry::Plane:
             m_directions.insert(one.getAxis(), entry);
+            break;
+        default:
+            m_lines.insert(one.getPosition(), one.getAxis(), entry);
+            break;
+        }
     }
 
     std::vector<Constraint>& constraints() { return m_constraints; }
@@ -56,14 +64,20 @@ public:
 private:
     template <class Test> bool anyNear(const ConstraintGeometry& geometry, Test test) const
     {
-        if (geometry.getType() == ConstraintGeometry::Point)
+        switch (geometry.getType()) {
+        case ConstraintGeometry::Point:
             return m_points.any(&geometry.getPosition(), test);
-        return m_directions.any(geometry.getAxis(), test);
+        case ConstraintGeometry::Plane:
+            return m_directions.any(geometry.getAxis(), test);
+        default:
+            return m_lines.any(geometry.getPosition(), geometry.getAxis(), test);
+        }
     }
 
     std::vector<Constraint> m_constraints;
     CellIndex m_points;
     DirectionIndex m_directions;
+    LineIndex m_lines;
 };
 
 } // namespace

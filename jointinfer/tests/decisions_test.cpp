@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -135,12 +136,50 @@ TEST(Decisions, SingleConstraints)
         {"unknown geometry kind",
          {C(C::Coincident, "m", onA(G::getType("spline"), kCentre, kAxis), onB(G::Plane, kCentre, kAxis))},
          Connection::Weld, Connection::UnsupportedGeometry, Base::A, kCentre, kAxis, 1},
+        {"plane at a distance", {planesAt(C::Distance, kCentre, kCentre + kAxis, kAxis)}, Connection::Planar,
+         Connection::Solved, Base::A, kCentre, kAxis, 1},
+        {"line parallel to a cylinder: the cylinder bears the base",
+         {C(C::Parallel, "m", onA(G::Line, kCentre, kAxis), onB(G::Cylinder, kCentre + kAcross, kAxis))},
+         Connection::Parallel, Connection::Solved, Base::B, kCentre + kAcross, kAxis, 1},
+        {"cylinder concentric with a line", {C(C::Concentric, "m", onA(G::Cylinder, kCentre, kAxis), onB(G::Line, kCentre, kAxis))},
+         Connection::Cylindrical, Connection::Solved, Base::A, kCentre, kAxis, 1},
+        {"line concentric with a cylinder: the cylinder bears the base",
+         {C(C::Concentric, "m", onA(G::Line, kCentre, kAxis), onB(G::Circle, kCentre + kAxis, kAxis))},
+         Connection::Cylindrical, Connection::Solved, Base::B, kCentre + kAxis, kAxis, 1},
+        {"line on a point has no builder", {C(C::Coincident, "m", onA(G::Line, kCentre, kAxis), onB(G::Sphere, kCentre))},
+         Connection::Weld, Connection::Unsolved, Base::A, kCentre, kAxis, 1},
         {"unknown constraint over unknown geometry",
          {C(C::Unknown, "m", onA(G::Unknown, kCentre, kAxis), onB(G::Plane, kCentre, kAxis))}, Connection::Weld,
          Connection::UnsupportedConstraint, Base::A, kCentre, kAxis, 1},
     };
     for (const Case& c : cases)
         checkCase(c);
+}
+
+// Each code keeps the type of its first insertion: the later Perpendicular rows of two codes
+// leave them Parallel.
+TEST(Decisions, SingleConstraintTableKeepsFirstInsertions)
+{
+    const std::map<std::string, Connection::Type> expected = {
+        {"PntPntCn", Connection::Spherical},     {"SphSphCn", Connection::Spherical},
+        {"PntPntRg", Connection::Weld},          {"CirCirCn", Connection::Revolute},
+        {"PntLinCn", Connection::Telescoping},   {"LinPntCn", Connection::Telescoping},
+        {"CylPntCn", Connection::Telescoping},   {"PntCylCn", Connection::Telescoping},
+        {"LinLinCn", Connection::Cylindrical},   {"LinCylCn", Connection::Cylindrical},
+        {"CylLinCn", Connection::Cylindrical},   {"CylCylCn", Connection::Cylindrical},
+        {"CylCirCn", Connection::Cylindrical},   {"CirCylCn", Connection::Cylindrical},
+        {"CylCylCc", Connection::Cylindrical},   {"CirCirCc", Connection::Cylindrical},
+        {"CylCirCc", Connection::Cylindrical},   {"CirCylCc", Connection::Cylindrical},
+        {"CylLinCc", Connection::Cylindrical},   {"LinCylCc", Connection::Cylindrical},
+        {"SphSphCc", Connection::Spherical},     {"PlnPlnCn", Connection::Planar},
+        {"PlnPlnDt", Connection::Planar},        {"PlnPlnPl", Connection::Parallel},
+        {"LinLinPl", Connection::Parallel},      {"CylCylPl", Connection::Parallel},
+        {"LinCylPl", Connection::Parallel},      {"CylLinPl", Connection::Parallel},
+        {"PlnPlnPp", Connection::Perpendicular}, {"LinLinPp", Connection::Perpendicular},
+        {"CylCylPp", Connection::Perpendicular}, {"PntPntDt", Connection::Distance},
+    };
+    EXPECT_EQ(32u, expected.size());
+    EXPECT_EQ(expected, JointinferTestAccess::singleConstraintTable());
 }
 
 TEST(Decisions, PerpendicularAndDistanceKeepFramesOnTheirOwnGeometry)
@@ -259,6 +298,13 @@ TEST(Decisions, ThreeAndMoreConstraints)
         {"three crossing plane mates weld",
          {mate(kCentre, kAxis), mate(elsewhere, kAcross, "m2"), mate(third, kThird, "m3")}, Connection::Weld,
          Connection::Solved, Base::A, kCentre, kAxis, 3},
+        {"axis, a plane at a distance and one at an angle weld",
+         {axisLine(kCentre, kAxis), planesAt(C::Distance, kCentre, kCentre + kAcross, kAcross),
+          C(C::Angle, "an", onA(G::Plane, elsewhere, kAxis), onB(G::Plane, elsewhere, kOblique))},
+         Connection::Weld, Connection::Solved, Base::A, kCentre, kAxis, 3},
+        {"axis, a plane mate and perpendicular planes weld",
+         {axisLine(kCentre, kAxis), mate(kCentre, kAcross), planesAt(C::Perpendicular, elsewhere, elsewhere, kOblique)},
+         Connection::Weld, Connection::Solved, Base::A, kCentre, kAxis, 3},
         {"three parallel plane pairs",
          {planesAt(C::Parallel, kCentre, elsewhere, kAxis),
           C(C::Parallel, "pl2", onB(G::Plane, kCentre, kAcross), onA(G::Plane, elsewhere, kAcross)),
@@ -284,6 +330,10 @@ TEST(Decisions, RedundantConstraintsAreDroppedAndKeptAsOriginals)
          Connection::Solved, Base::A, kCentre, kAxis, 2},
         {"axis coincidence beside concentric cylinders", {axisLine(kCentre, kAxis), concentric(kCentre, kAxis)},
          Connection::Cylindrical, Connection::Solved, Base::A, kCentre, kAxis, 1},
+        {"once the axis coincidence is dropped, parallel lines along the axis stay",
+         {concentric(kCentre, kAxis), axisLine(kCentre, kAxis),
+          C(C::Parallel, "pl", onA(G::Line, elsewhere, kAxis), onB(G::Line, elsewhere, kAxis))},
+         Connection::Prismatic, Connection::Solved, Base::A, kCentre, kAxis, 2},
         {"the same plane mate twice", {mate(kCentre, kAxis), mateReversed(elsewhere, kAxis, "again")},
          Connection::Planar, Connection::Solved, Base::A, kCentre, kAxis, 1},
         {"plane mate and a parallel plane at a distance",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ TEST(Grouping, GroupsFollowTheTextOfTheirKeys)
         {"a prefix first", {{20, 1}, {2, 1}}, {2, 20}},
         {"equal texts of distinct pairs stay apart, smaller keys first", {{11, 23}, {1, 123}}, {1, 11}},
         {"equal texts, both reversed", {{23, 11}, {123, 1}}, {123, 23}},
+        {"keys past 2^31 written unsigned", {{'\xff', '\xfe'}, {5, 1}}, {5, '\xff'}}, // "15", "4294967294..."
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +128,40 @@ TEST(Grouping, InstancesWithCollidingKeysAreToldApart)
                    quarter.compose(connection.getFollowerFrame().getTransform()));
 }
 
+// The constraints that survive duplicate removal when each is compared with every constraint
+// kept before it, in the order of their codes; no redundancy rule may apply to the group.
+std::vector<std::string> survivorsComparedOneByOne(const std::vector<Constraint>& group)
+{
+    std::map<std::string, std::vector<Constraint>> kept;
+    for (const Constraint& constraint : group) {
+        std::vector<Constraint>& sameCode = kept[constraint.getConstraintType()];
+        bool duplicate = false;
+        for (const Constraint& earlier : sameCode)
+            duplicate = duplicate || earlier.isEquivalent(constraint);
+        if (!duplicate)
+            sameCode.push_back(constraint);
+    }
+    std::vector<std::string> names;
+    for (const auto& code : kept) {
+        for (const Constraint& constraint : code.second)
+            names.push_back(constraint.getName());
+    }
+    return names;
+}
+
+std::vector<std::string> survivorsOfTheEngine(const std::vector<Constraint>& group)
+{
+    Constraints2Connections engine;
+    for (const Constraint& constraint : group)
+        engine.add(constraint);
+    engine.computeConnections();
+    EXPECT_EQ(1u, engine.getConnections().size());
+    std::vector<std::string> names;
+    for (const Constraint& constraint : engine.getConnections().at(0).getConstraints())
+        names.push_back(constraint.getName());
+    return names;
+}
+
 // Duplicates are found among many constraints exactly as comparing each with every constraint
 // kept before it finds them.
 TEST(Grouping, DuplicatesAreFoundAmongManyConstraints)
@@ -167,34 +203,120 @@ TEST(Grouping, DuplicatesAreFoundAmongManyConstraints)
     }
     group.push_back(C(C::Perpendicular, "zero", onA(G::Line, Vector3_T(), Vector3_T()), onB(G::Line, Vector3_T(), Vector3_T::K)));
 
-    std::vector<std::string> expected;
-    std::vector<Constraint> kept;
-    for (const Constraint& constraint : group) {
-        bool duplicate = false;
-        for (const Constraint& earlier : kept)
-            duplicate = duplicate || (earlier.getConstraintType() == constraint.getConstraintType() &&
-                                      earlier.isEquivalent(constraint));
-        if (!duplicate)
-            kept.push_back(constraint);
-    }
-    for (const std::string code : {"LinLinPp", "PntPntDt"}) {
-        for (const Constraint& constraint : kept) {
-            if (constraint.getConstraintType() == code)
-                expected.push_back(constraint.getName());
-        }
-    }
-
-    Constraints2Connections engine;
-    for (const Constraint& constraint : group)
-        engine.add(constraint);
-    engine.computeConnections();
-    ASSERT_EQ(1u, engine.getConnections().size());
-    std::vector<std::string> names;
-    for (const Constraint& constraint : engine.getConnections()[0].getConstraints())
-        names.push_back(constraint.getName());
-    EXPECT_EQ(expected, names);
+    const std::vector<std::string> names = survivorsOfTheEngine(group);
+    EXPECT_EQ(survivorsComparedOneByOne(group), names);
     EXPECT_LT(names.size(), group.size());
     EXPECT_GT(names.size(), 120u);
+}
+
+// Two alike features are found however their directions and points fall on the filing's
+// coordinate boundaries: just inside the angle they are alike, just outside they are not.
+TEST(Grouping, FeaturesAtTheEdgeOfTheAngleAreComparedExactly)
+{
+    const double edge = angleTolerance;
+    struct Case {
+        G::Type type;
+        Vector3_T axis;
+        Vector3_T turn;   // square to the axis
+        Vector3_T offset; // of the second point, from the first
+    };
+    const Case cases[] = {
+        {G::Line, Vector3_T::K, Vector3_T(-1, 0, 0), Vector3_T()},
+        {G::Line, Vector3_T::K, Vector3_T(0, 1, 0), Vector3_T()},
+        {G::Line, Vector3_T(0, -1, 0), Vector3_T(0, 0, -1), Vector3_T()},
+        {G::Plane, Vector3_T::K, Vector3_T(-1, 0, 0), Vector3_T(5, 5, 5)},
+        {G::Plane, Vector3_T(0, -1, 0), Vector3_T(1, 0, 0), Vector3_T()},
+        {G::Line, Vector3_T::K, Vector3_T(), Vector3_T(-1e4 * edge, 0, 1e4)},
+        {G::Line, Vector3_T::K, Vector3_T(), Vector3_T(0, 1e6 * edge, -1e6)},
+    };
+    const G partner(G::Line, uidsB(), Transform3_T(), Vector3_T(), Vector3_T::K);
+    for (const double share : {0.999, 1.001}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << ", share " << share);
+            const Vector3_T first(0, 0, 0);
+            const Vector3_T second = first + Vector3_T(c.offset.x() * share, c.offset.y() * share, c.offset.z());
+            const std::vector<Constraint> group = {
+                C(C::Coincident, "first", G(c.type, uidsA(), Transform3_T(), first, c.axis), partner),
+                C(C::Coincident, "second",
+                  G(c.type, uidsA(), Transform3_T(), second, c.axis + times(c.turn, edge * share)), partner),
+            };
+            const std::vector<std::string> names = survivorsOfTheEngine(group);
+            EXPECT_EQ(survivorsComparedOneByOne(group), names);
+            EXPECT_EQ(share < 1 ? 1u : 2u, names.size());
+        }
+    }
+}
+
+// Axis coincidences are alike only on one line: parallel lines elsewhere stay, and a point far
+// along the line counts as on it when seen from the other point within the angle, also at the
+// edge of the angle. Plane mates are alike by their normals alone.
+TEST(Grouping, DuplicateLinesAreFoundAmongManyParallelLines)
+{
+    const double tolerance = angleTolerance;
+    const Vector3_T directions[] = {Vector3_T::K, Vector3_T(1, -2, 0.5), Vector3_T(-3, 0.1, 0.2)};
+    const G partner(G::Line, uidsB(), Transform3_T(), Vector3_T(), Vector3_T::K);
+    // Near the assembly origin, and far from it where rounding is coarser.
+    for (const Vector3_T& origin : {Vector3_T(), Vector3_T(3e6, -2e6, 1e6)}) {
+        SCOPED_TRACE(origin.x());
+        std::vector<Constraint> group;
+        std::vector<std::pair<Vector3_T, Vector3_T>> lines; // position and axis of the distinct lines made
+        const auto add = [&](const std::string& name, const Vector3_T& position, const Vector3_T& axis) {
+            group.push_back(C(C::Coincident, name, G(G::Line, uidsA(), Transform3_T(), position, axis), partner));
+        };
+        // A unit direction square to the unit axis: the coordinate boundaries of filed directions
+        // lie at zero, so turning against x crosses them.
+        const auto turn = [](const Vector3_T& unit, int i) {
+            const Vector3_T towards = i % 4 < 2 ? Vector3_T(0.3, 0.5, 0.7) : Vector3_T(-1, 0, 0);
+            const Vector3_T square = unit.cross(towards).cross(unit);
+            return square / square.norm();
+        };
+        unsigned state = 12345;
+        const auto uniform = [&state](double low, double high) {
+            state = state * 1103515245u + 12345u;
+            return low + (high - low) * ((state >> 8) & 0xffff) / 65535.0;
+        };
+
+        add("no axis", origin + Vector3_T(3, 4, 5), Vector3_T());
+        for (int i = 0; i < 900; ++i) {
+            const std::string name = "l" + std::to_string(i);
+            if (i % 3 == 0 || lines.empty()) {
+                const Vector3_T& axis = directions[(i / 3) % 3];
+                const Vector3_T position = origin + Vector3_T(uniform(-20, 20), uniform(-20, 20), uniform(-1e3, 1e3));
+                lines.emplace_back(position, axis);
+                add(name, position, axis);
+                // Close parallel neighbours make the filing fine around the first lines.
+                const Vector3_T aside = axis.cross(Vector3_T(0.3, 0.5, 0.7)).cross(axis);
+                for (int k = 1; lines.size() <= 40 && k <= 12; ++k)
+                    add(name + "n" + std::to_string(k), position + times(aside, 1e-3 * k / aside.norm()), axis);
+                continue;
+            }
+            const auto& line = lines[static_cast<std::size_t>(uniform(0, 0.999) * lines.size())];
+            const Vector3_T unit = line.second / line.second.norm();
+            const Vector3_T across = turn(unit, 0);
+            const double along = uniform(-1e5, 1e5);
+            const double factors[] = {0, 0.5, 0.999, 1.001, 1.5, 3};
+            const double factor = factors[i % 6];
+            if (i % 2 == 0) // the point off the line by a share of the angle
+                add(name, line.first + times(unit, along) + times(across, std::fabs(along) * tolerance * factor), line.second);
+            else // the axis turned by a share of the angle, across or against x
+                add(name, line.first, line.second + times(turn(unit, i), line.second.norm() * tolerance * factor));
+            // A plane mate is alike another of the same normal wherever it lies.
+            group.push_back(C(C::Coincident, "p" + name,
+                              G(G::Plane, uidsA(), Transform3_T(), line.first,
+                                line.second + times(turn(unit, i + 1), line.second.norm() * tolerance * factor)),
+                              partner));
+        }
+        add("through the line without axis", origin + Vector3_T(3, 4, 5) + times(directions[1], 7), directions[1]);
+        add("no axis again", origin + Vector3_T(-7, 1, 2), Vector3_T());
+        add("not a number", Vector3_T(std::nan(""), 0, 0), Vector3_T::K);
+        add("far out", Vector3_T(1e200, 0, 0), Vector3_T::I);
+        add("far out, along", Vector3_T(1e200, 0, 0), Vector3_T::I);
+
+        const std::vector<std::string> names = survivorsOfTheEngine(group);
+        EXPECT_EQ(survivorsComparedOneByOne(group), names);
+        EXPECT_LT(names.size(), group.size() - 200);
+        EXPECT_GT(names.size(), 300u);
+    }
 }
 
 } // namespace

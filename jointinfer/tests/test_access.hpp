@@ -66,6 +66,11 @@ public:
     {
         return connection.getOriginalConstraints();
     }
+
+    static const std::map<std::string, Connection::Type>& singleConstraintTable()
+    {
+        return Constraints2Connections::s_zMapSingle;
+    }
 };
 
 } // namespace jointinfer
