@@ -9,6 +9,12 @@
 
 namespace modelcore {
 
+/// Nesting of subsystems beyond any real mechanism. Deeper files are refused
+/// before the recursion of reading, simplifying or releasing them runs out of
+/// stack, and the writer refuses deeper models (a subsystem that holds itself
+/// among them) so that what it writes can be read back.
+constexpr int kMaxSubsystemDepth = 500;
+
 /// State of one multibody read: frames by number and the joint ends waiting
 /// for them, resolved once the whole tree has been read.
 struct VarnReadHelper : ReadHelper {

@@ -30,10 +30,6 @@ namespace {
 /// Files of this version and later keep the model under "Fyrnis" (or "Varn").
 const std::string kCurrentFormat = "1.0.4";
 
-/// Nesting of subsystems beyond any real mechanism; deeper files are refused
-/// before the recursion of reading, simplifying or releasing them runs out of stack.
-const int kMaxSubsystemDepth = 500;
-
 std::vector<DOMElement *> children(DOMElement *parent, const char *tag)
 {
     std::vector<DOMElement *> found;
@@ -41,28 +37,32 @@ std::vector<DOMElement *> children(DOMElement *parent, const char *tag)
     return found;
 }
 
-void readReal(double &value, DOMElement *element, const char *tag, const std::string &failure)
+// The failure texts are the message followed by the element's name, built
+// only when a value fails, so that reading a value allocates no message.
+
+void readReal(double &value, DOMElement *element, const char *tag, const char *failure,
+              const std::string &name)
 {
     if (!util::from_string(value, util::getChildText(element, tag)))
-        throw failure;
+        throw failure + name;
 }
 
-void readReals(double *values, std::size_t count, DOMElement *element, const char *tag,
-               const std::string &failure)
+void readReals(double *values, std::size_t count, DOMElement *element, const char *tag, const char *failure,
+               const std::string &name)
 {
     if (!util::from_string(values, count, util::getChildText(element, tag)))
-        throw failure;
+        throw failure + name;
 }
 
 /// A frame number from the "ref" attribute: -1 when absent.
-int readFrameNumber(DOMElement *element, const std::string &failure)
+int readFrameNumber(DOMElement *element, const char *failure, const std::string &name = std::string())
 {
     const std::string text = util::getAttributeText(element, "ref");
     if (text.empty())
         return -1;
     int number = -1;
     if (!util::from_string(number, text))
-        throw failure;
+        throw failure + name;
     return number;
 }
 
@@ -261,16 +261,16 @@ boost::shared_ptr<Body> Body::readFromXMLElement(DOMElement *element, ReadHelper
     const std::string nodeID = util::getChildText(element, "nodeID");
 
     double mass = 0;
-    readReal(mass, element, "mass", "Error reading mass for body : " + name);
+    readReal(mass, element, "mass", "Error reading mass for body : ", name);
     std::string massUnits = util::getChildText(element, "massUnits");
     double inertia[9] = {};
-    readReals(inertia, 9, element, "inertia", "Error reading inertia for body : " + name);
+    readReals(inertia, 9, element, "inertia", "Error reading inertia for body : ", name);
     std::string inertiaUnits = util::getChildText(element, "inertiaUnits");
     double volume = 0;
-    readReal(volume, element, "volume", "Error reading volume for body : " + name);
+    readReal(volume, element, "volume", "Error reading volume for body : ", name);
     std::string volumeUnits = util::getChildText(element, "volumeUnits");
     double area = 0;
-    readReal(area, element, "surfaceArea", "Error reading surfaceArea for body : " + name);
+    readReal(area, element, "surfaceArea", "Error reading surfaceArea for body : ", name);
     std::string areaUnits = util::getChildText(element, "surfaceAreaUnits");
     const std::string fileName = util::getChildText(element, "geometryFileName");
     std::unique_ptr<tavit_vis_mat_prop> material;
@@ -299,15 +299,15 @@ boost::shared_ptr<Frame> Frame::readFromXMLElement(DOMElement *element, ReadHelp
     const std::string displayName = util::getChildText(element, "displayName");
     const std::string nodeID = util::getChildText(element, "nodeID");
     double position[3] = {};
-    readReals(position, 3, element, "position", "Error reading position value for frame: " + name);
+    readReals(position, 3, element, "position", "Error reading position value for frame: ", name);
     const std::string positionOrigin = util::getChildText(element, "positionOrigin");
     std::string positionUnits = util::getChildText(element, "positionUnits");
     double orientation[9] = {};
-    readReals(orientation, 9, element, "orientation", "Error reading orientation value for frame : " + name);
+    readReals(orientation, 9, element, "orientation", "Error reading orientation value for frame : ", name);
     std::string orientationType = util::getChildText(element, "orientationType");
     std::string orientationUnits = util::getChildText(element, "orientationUnits");
     const std::string orientationReference = util::getChildText(element, "orientationReferenceFrame");
-    const int id = readFrameNumber(element, "Error reading id value for frame: " + name);
+    const int id = readFrameNumber(element, "Error reading id value for frame: ", name);
 
     boost::shared_ptr<Frame> frame = boost::make_shared<Frame>(
         name, id, position, util::fromStrToLengthUnit(positionUnits), positionOrigin, orientation,
@@ -359,7 +359,7 @@ boost::shared_ptr<Primitive> Primitive::readFromXMLElement(DOMElement *element, 
     const std::string name = util::getChildText(element, "name");
     const std::string refFrame = util::getChildText(element, "referenceFrame");
     double axis[3] = {};
-    readReals(axis, 3, element, "axis", "Error reading axis for primitive : " + name);
+    readReals(axis, 3, element, "axis", "Error reading axis for primitive : ", name);
     return boost::shared_ptr<Primitive>(new Primitive(name, axis, refFrame));
 }
 

@@ -15,6 +15,7 @@
 #include "modelcore/primitive.hpp"
 #include "modelcore/subsystem.hpp"
 #include "modelcore/varn_model.hpp"
+#include "varn_xml_read_helper.hpp"
 #include "xml_encoding.hpp"
 
 using xercesc::DOMDocument;
@@ -75,6 +76,24 @@ const Pointer &required(const Pointer &pointer, const char *what)
     return pointer;
 }
 
+/// The nesting level of the subsystem being written (the top one is level 0).
+thread_local int t_subsystemLevel = 0;
+
+/// Counts one level of nesting while a nested subsystem is written; refuses
+/// the levels that the reader refuses.
+class NestedSubsystem {
+public:
+    NestedSubsystem()
+    {
+        if (t_subsystemLevel + 1 >= kMaxSubsystemDepth)
+            throw std::invalid_argument("subsystems nested too deeply");
+        ++t_subsystemLevel;
+    }
+    ~NestedSubsystem() { --t_subsystemLevel; }
+    NestedSubsystem(const NestedSubsystem &) = delete;
+    NestedSubsystem &operator=(const NestedSubsystem &) = delete;
+};
+
 /// A joint end: an unnamed "JointSide" whose connection names the frame by number.
 DOMElement *writeJointSideElement(DOMDocument *doc, const FrameRef *end)
 {
@@ -123,6 +142,7 @@ DOMElement *VarnModel::writeToXMLElement(DOMDocument *doc) const
 
 DOMElement *Subsystem::writeToXMLElement(DOMDocument *doc) const
 {
+    const NestedSubsystem level;
     DOMElement *element = util::createElement(doc, "Subsystem");
     appendQuoted(doc, element, "name", getName());
     appendQuoted(doc, element, "nodeID", getNodeID());

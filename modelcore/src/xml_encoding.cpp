@@ -53,10 +53,7 @@ private:
 /// An element or attribute name in a fixed buffer, so that lookups allocate nothing.
 class ElementName {
 public:
-    explicit ElementName(std::string const &tag)
-        : valid(XMLString::transcode(tag.c_str(), chars, kNameBufferSize - 1))
-    {
-    }
+    explicit ElementName(const char *tag) : valid(XMLString::transcode(tag, chars, kNameBufferSize - 1)) {}
     bool matches(const DOMElement *element) const
     {
         return valid && XMLString::equals(element->getTagName(), chars);
@@ -336,7 +333,7 @@ bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &e
 
 // ---- Reading -----------------------------------------------------------------------
 
-DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+DOMElement *findFirstElement(DOMElement *parent, const char *tag)
 {
     if (parent == nullptr)
         return nullptr;
@@ -349,8 +346,12 @@ DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
     return nullptr;
 }
 
-void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag,
-                     bool firstOnly)
+DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+{
+    return findFirstElement(parent, tag.c_str());
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
 {
     if (parent == nullptr)
         return;
@@ -365,12 +366,18 @@ void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::
     }
 }
 
-void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag,
+                     bool firstOnly)
 {
-    collectElements(found, parent, tag, false);
+    collectElements(found, parent, tag.c_str(), firstOnly);
 }
 
-std::string getChildText(DOMElement *parent, std::string const &tag)
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
+{
+    collectElements(found, parent, tag.c_str(), false);
+}
+
+std::string getChildText(DOMElement *parent, const char *tag)
 {
     DOMElement *child = findFirstElement(parent, tag);
     if (child == nullptr)
@@ -384,20 +391,34 @@ std::string getChildText(DOMElement *parent, std::string const &tag)
     return text;
 }
 
+std::string getChildText(DOMElement *parent, std::string const &tag)
+{
+    return getChildText(parent, tag.c_str());
+}
+
 std::string messageText(const XMLCh *message, const char *fallback)
 {
     std::string text = toLocal(message);
     return text.empty() ? fallback : text;
 }
 
-std::string getAttributeText(DOMElement *element, std::string const &name)
+std::string getAttributeText(DOMElement *element, const char *name)
 {
     if (element == nullptr)
         return std::string();
     const ElementName attribute(name);
     if (attribute.get() == nullptr)
         return std::string();
-    return toLocal(element->getAttribute(attribute.get()));
+    const XMLCh *value = element->getAttribute(attribute.get());
+    // An absent attribute reads as the empty text without a transcoding.
+    if (value == nullptr || *value == 0)
+        return std::string();
+    return toLocal(value);
+}
+
+std::string getAttributeText(DOMElement *element, std::string const &name)
+{
+    return getAttributeText(element, name.c_str());
 }
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
@@ -455,9 +476,12 @@ LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
         config->setParameter(XMLUni::fgDOMValidate, true);
     config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler *>(recorder.get()));
     // Nothing outside the given file is ever read: a document type (and with
-    // it every entity declaration) ends the parse, and nothing is resolved.
+    // it every entity declaration) ends the parse, no schema that the file
+    // names is loaded, and nothing is resolved.
     config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
     config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+    config->setParameter(XMLUni::fgXercesSchema, false);
+    config->setParameter(XMLUni::fgXercesLoadSchema, false);
     config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
 }
 

@@ -113,8 +113,13 @@ MODELCORE_API bool writeDocumentFile(xercesc::DOMDocument *doc, std::string cons
 
 // ---- Reading ---------------------------------------------------------------
 
+// The lookups also take the tag as a C text, so that a literal name is
+// looked up without building a std::string for it: reading walks millions
+// of elements, and a lookup allocates nothing.
+
 /// The first direct child element named tag, in document order; null when none.
 MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, std::string const &tag);
+MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, const char *tag);
 
 /// Appends the direct child elements named tag in document order (only the
 /// first when firstOnly); the vector is not cleared.
@@ -122,16 +127,20 @@ MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xe
                      std::string const &tag, bool firstOnly);
 MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
                      std::string const &tag);
+MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
+                     const char *tag, bool firstOnly = false);
 
 /// The text of the child named tag with one enclosing pair of double quotes
 /// removed; empty when the child or its text is missing.
 MODELCORE_API std::string getChildText(xercesc::DOMElement *parent, std::string const &tag);
+MODELCORE_API std::string getChildText(xercesc::DOMElement *parent, const char *tag);
 
 /// A message of the XML library in the local code page, or fallback when it is empty.
 MODELCORE_API std::string messageText(const XMLCh *message, const char *fallback);
 
 /// The element's attribute in the local code page; empty when absent.
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, std::string const &name);
+MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const char *name);
 
 /// The parent's "MaterialProp" child as a new record; null when there is
 /// none. Fields that are missing or do not parse stay 0. Throws the text

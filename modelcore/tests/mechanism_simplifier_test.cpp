@@ -282,3 +282,27 @@ TEST(MechanismSimplifier, FlattenThenGroupLeavesOnlyRigidSubsystems)
     EXPECT_EQ(jointNames(nestedAt(mechanism.top, 0)), (Names{"Arm\\A--B"}));
     EXPECT_EQ(bodyNames(mechanism.top), (Names{"T"}));
 }
+
+TEST(MechanismSimplifier, WeldBetweenSubsystemsStaysWithTheSubsystemThatHoldsIt)
+{
+    // Top holds A and C and the welds A-B and A-C; B sits in Arm. The weld
+    // to B joins the group but cannot move, as its ends have different parents.
+    Mechanism mechanism({"A", "C"});
+    shared_ptr<Subsystem> arm = boost::make_shared<Subsystem>("Arm");
+    place(mechanism.top, arm);
+    shared_ptr<Body> b = makeBody("B");
+    place(arm, b);
+    place(arm, makeBody("Other"));
+    place(mechanism.top, weld(mechanism.model, mechanism.body(0), b));
+    mechanism.weldBodies(0, 1);
+
+    mechanism.simplify(MechanismSimplifier::GroupRigidBodies);
+    const shared_ptr<Subsystem> &top = mechanism.top;
+    ASSERT_EQ(subsystemRefNames(top), (Names{"Arm", "RigidSubsystem1"}));
+    EXPECT_EQ(bodyNames(nestedAt(top, 1)), (Names{"C", "A"}));
+    EXPECT_EQ(jointNames(nestedAt(top, 1)), (Names{"A--C"}));
+    EXPECT_EQ(jointNames(top), (Names{"A--B"}));
+    EXPECT_TRUE(bodyNames(top).empty());
+    EXPECT_EQ(bodyNames(arm), (Names{"B", "Other"}));
+    EXPECT_EQ(arm->getSubsystemRefCount(), 0u) << "B alone is no group to move";
+}

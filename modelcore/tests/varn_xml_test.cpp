@@ -441,6 +441,14 @@ TEST(VarnXml, ModelReadBackEqualsModelWrittenOnEveryCarriedField)
     EXPECT_EQ(top->getNodeID(), "model-node");
     EXPECT_EQ(top->getParent(), read);
     expectSameContents(*written->getTopSubsystem(), top);
+
+    // The header texts have no readers of their own: written again, the
+    // model that was read gives the same header.
+    const std::string again = folder.file("again.xml");
+    ASSERT_EQ(read->writeToXML(again), TAVIT_OK);
+    const auto header = [](const std::string &text) { return text.substr(0, text.find("<Fyrnis>")); };
+    EXPECT_EQ(header(readFile(again)), header(readFile(folder.file("round_trip.xml"))));
+    EXPECT_NE(header(readFile(again)).find("<createdBy>\"tester\"</createdBy>"), std::string::npos);
 }
 
 TEST(VarnXml, WrittenLayoutOfSmallModelIsExact)
@@ -469,6 +477,7 @@ TEST(VarnXml, DamagedFilesFailWithReadError)
         {"truncated", small.substr(0, small.size() / 2)},
         {"truncated_last_tag", small.substr(0, small.size() - 4)},
         {"empty_version", damaged("<formatVersion>\"1.0.4\"", "<formatVersion>\"\"")},
+        {"earlier_version_on_current_layout", damaged("<formatVersion>\"1.0.4\"", "<formatVersion>\"1.0.3\"")},
         {"missing_version", withoutElement("<formatVersion>", "</formatVersion>")},
         {"bad_internal_version", damaged("<internalVersion>1<", "<internalVersion>one<")},
         {"empty_name", damaged("<name>\"Small\"</name>", "<name>\"\"</name>")},
@@ -703,6 +712,8 @@ TEST(VarnXml, WriterFailsWithoutWhatTheFormatNeeds)
     shared_ptr<VarnModel> emptySubsystemRef = makeModel();
     emptySubsystemRef->getTopSubsystem()->addSubsystemRef(
         boost::make_shared<SubsystemRef>("ghost", shared_ptr<Subsystem>()));
+    shared_ptr<VarnModel> emptyGround = makeModel();
+    emptyGround->getTopSubsystem()->addGround(shared_ptr<Ground>());
     shared_ptr<VarnModel> untypedJoint = makeModel();
     shared_ptr<Body> a = makeBody("A");
     place(untypedJoint->getTopSubsystem(), a);
@@ -716,6 +727,7 @@ TEST(VarnXml, WriterFailsWithoutWhatTheFormatNeeds)
     } cases[] = {{"no top subsystem", noTop},
                  {"body reference without body", emptyBodyRef},
                  {"subsystem reference without subsystem", emptySubsystemRef},
+                 {"empty ground entry", emptyGround},
                  {"joint type without text", untypedJoint}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.model->writeToXML(path), TAVIT_XML_READ_ERROR) << c.name;
@@ -832,4 +844,33 @@ TEST(VarnXml, ReadOptionIsPassedToTheSimplification)
     EXPECT_EQ(rigid->getBodyRefAt(0)->getBody()->getName(), "Arm\\A");
     EXPECT_EQ(rigid->getBodyRefAt(1)->getBody()->getName(), "Arm\\B");
     EXPECT_EQ(bothTop->getBodyRefCount(), 2u);
+}
+
+TEST(VarnXml, WriterRefusesNestingThatCannotBeReadBack)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("nested.xml");
+    // Subsystems down to the given level below the top one.
+    const auto nestedModel = [](int deepest) {
+        shared_ptr<VarnModel> model = makeModel();
+        shared_ptr<Subsystem> holder = model->getTopSubsystem();
+        for (int level = 1; level <= deepest; ++level) {
+            shared_ptr<Subsystem> nested = boost::make_shared<Subsystem>("L" + std::to_string(level));
+            place(holder, nested);
+            holder = nested;
+        }
+        return model;
+    };
+    TavitError error;
+    ASSERT_EQ(nestedModel(499)->writeToXML(path), TAVIT_OK);
+    EXPECT_TRUE(readModel(path, error)) << "the deepest nesting that is written reads back";
+    EXPECT_EQ(nestedModel(500)->writeToXML(folder.file("deeper.xml")), TAVIT_XML_READ_ERROR);
+
+    // A subsystem that holds itself is refused instead of exhausting the stack.
+    shared_ptr<VarnModel> looped = makeModel();
+    shared_ptr<Subsystem> top = looped->getTopSubsystem();
+    top->addSubsystemRef(boost::make_shared<SubsystemRef>("self", top));
+    EXPECT_EQ(looped->writeToXML(folder.file("looped.xml")), TAVIT_XML_READ_ERROR);
+    top->removeSubsystemRef(0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"nested.xml"});
 }

@@ -390,4 +390,18 @@ TEST_F(XmlDom, ParserRejectsWhatIsNotAWellFormedLocalFile)
     EXPECT_EQ(getChildText(parsed->getDocumentElement(), "name"), "A");
     // A URL naming the same file is taken as a local name, which does not exist.
     EXPECT_EQ(parser.parse("file://" + folder.file("good.xml"), error), nullptr);
+
+    // A schema that the file names is never loaded: this one would give the
+    // root a default attribute.
+    writeFile(folder.file("schema.xsd"),
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"PlenraXMLFile\">"
+              "<xs:complexType><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "
+              "maxOccurs=\"unbounded\"/></xs:sequence><xs:attribute name=\"ref\" default=\"LOADED\"/>"
+              "</xs:complexType></xs:element></xs:schema>");
+    writeFile(folder.file("with_schema.xml"),
+              "<PlenraXMLFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"" + folder.file("schema.xsd") + "\"><name>\"A\"</name></PlenraXMLFile>");
+    parsed = parser.parse(folder.file("with_schema.xml"), error);
+    ASSERT_NE(parsed, nullptr) << error;
+    EXPECT_EQ(getAttributeText(parsed->getDocumentElement(), "ref"), "");
 }
