@@ -1,5 +1,8 @@
 #include "modelcore/varn_model.hpp"
 
+#include <limits>
+#include <stdexcept>
+
 namespace modelcore {
 
 VarnModel::VarnModel(const std::string &createdUsing_, const std::string &createdFrom_,
@@ -14,6 +17,12 @@ VarnModel::~VarnModel() = default;
 
 boost::shared_ptr<Subsystem> VarnModel::getTopSubsystem() { return topSubsystem; }
 
-int VarnModel::getNextFrameId() { return ++frameCounter; }
+int VarnModel::getNextFrameId() {
+    // A model read from a file may already use the largest identifier; a new
+    // frame then has none left, and wrapping round would reuse one.
+    if (frameCounter == std::numeric_limits<int32_t>::max())
+        throw std::overflow_error("VarnModel: no frame identifier left");
+    return ++frameCounter;
+}
 
 } // namespace modelcore

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -698,6 +700,18 @@ TEST(VarnXml, FramesAddedAfterReadTakeUnusedNumbers)
     EXPECT_EQ(addedBack->getBaseFrame()->getFrame()->getParent(), again->getTopSubsystem()->getBodyRefAt(1)->getBody());
     EXPECT_EQ(addedBack->getBaseFrame()->getFrame()->getPosition()[2], 3);
     EXPECT_EQ(addedBack->getFollowerFrame()->getFrame()->getPosition()[0], 1);
+}
+
+TEST(VarnXml, ModelReadWithTheLargestFrameNumberRefusesFurtherFrames)
+{
+    ScratchFolder folder;
+    shared_ptr<VarnModel> model = makeModel();
+    shared_ptr<Body> body = makeBody("A");
+    body->addLink(boost::make_shared<Frame>("last", std::numeric_limits<int32_t>::max() - 1, TAVIT_LENGTH_M));
+    place(model->getTopSubsystem(), body);
+    shared_ptr<VarnModel> read = roundTrip(model, folder);
+    ASSERT_TRUE(read); // the frame is written, and read back, as number max
+    EXPECT_THROW(read->getNextFrameId(), std::overflow_error);
 }
 
 TEST(VarnXml, WriterFailsWithoutWhatTheFormatNeeds)

@@ -25,7 +25,8 @@ public:
     ~VarnModel() override;
 
     boost::shared_ptr<Subsystem> getTopSubsystem();
-    /// The next frame identifier of this model: 0, 1, 2, ...
+    /// The next frame identifier of this model: 0, 1, 2, ...; throws
+    /// std::overflow_error once the largest 32-bit identifier was handed out.
     int getNextFrameId();
 
     /// Reads a Plenra XML model file, simplified as the option says; on
