@@ -54,14 +54,19 @@ boost::shared_ptr<VarnBase> convertedElement(const InstancePlacement &placement,
     return found == instanceMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
 }
 
+void appendInstances(InstancePlacement &placement, const AssemComp &path) {
+    placement.reserve(placement.size() + path.getCadModelRefCount());
+    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
+        placement.push_back(path.getCadModelRefAt(i).get());
+}
+
 // The places of a component's instances: the placement of the assembly that
 // holds the constraint, followed by the component's own path.
 InstancePlacement componentPlacement(const AssemComp &component, const AssemComp *assemblyPlacement) {
-    InstancePlacement placement = assemblyPlacement ? instancePlacement(*assemblyPlacement)
-                                                    : InstancePlacement();
-    placement.reserve(placement.size() + component.getCadModelRefCount());
-    for (std::size_t i = 0; i < component.getCadModelRefCount(); ++i)
-        placement.push_back(component.getCadModelRefAt(i).get());
+    InstancePlacement placement;
+    if (assemblyPlacement)
+        appendInstances(placement, *assemblyPlacement);
+    appendInstances(placement, component);
     return placement;
 }
 
@@ -110,9 +115,7 @@ bool hasPath(const AssemComp *component) {
 
 InstancePlacement instancePlacement(const AssemComp &path) {
     InstancePlacement placement;
-    placement.reserve(path.getCadModelRefCount());
-    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
-        placement.push_back(path.getCadModelRefAt(i).get());
+    appendInstances(placement, path);
     return placement;
 }
 
@@ -158,15 +161,16 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
         return std::string();
     // The first instance always names the side; deeper ones only while they
     // were converted themselves.
-    const InstancePlacement placement = componentPlacement(*component, assemblyPlacement);
-    const std::size_t assemblyDepth = placement.size() - component->getCadModelRefCount();
+    InstancePlacement placement =
+        assemblyPlacement ? instancePlacement(*assemblyPlacement) : InstancePlacement();
+    placement.push_back(component->getCadModelRefAt(0).get());
     std::string text = component->getCadModelRefAt(0)->getIdInParent();
     for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
-        const InstancePlacement prefix(placement.begin(),
-                                       placement.begin() + static_cast<std::ptrdiff_t>(assemblyDepth + i + 1));
-        if (!convertedElement(prefix, elementMap, instanceMap))
+        const boost::shared_ptr<const CadModelRef> instance = component->getCadModelRefAt(i);
+        placement.push_back(instance.get());
+        if (!convertedElement(placement, elementMap, instanceMap))
             break;
-        text += ":" + component->getCadModelRefAt(i)->getIdInParent();
+        text += ":" + instance->getIdInParent();
     }
     return text;
 }
