@@ -131,53 +131,44 @@ TEST(AssemCompSearch, EmptyNamesAndNamesWithSlashesMatchAsWholeText)
     EXPECT_EQ(slashed, withSlash->getCadModelRefAtEnd());
 }
 
-TEST(AssemCompSearch, NameWithLeadingSlashCompetesWithAnUnnamedInstance)
+// A child whose name holds the target's "/" competes, in list order, with a
+// holder whose child completes the target below it.
+TEST(AssemCompSearch, NameWithASlashCompetesInListOrder)
 {
-    auto leaf = makePart("leaf", 1.0);
-    auto holder = makePart("holder", 0.0);
-    auto x = place("x", leaf);
-    holder->addCadModelRef(x);
-    auto slashedFirst = makePart("top", 0.0);
-    auto slashed = place("/x", leaf);
-    slashedFirst->addCadModelRef(slashed);
-    slashedFirst->addCadModelRef(place("", holder));
-    auto found = find("/x", slashedFirst);
-    ASSERT_NE(nullptr, found);
-    EXPECT_EQ(1u, found->getCadModelRefCount());
-    EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
+    struct Case {
+        const char *target;
+        const char *slashedName; // a leaf whose own name is the target
+        const char *holderName;  // a holder of a leaf named after the last segment
+        const char *innerName;
+    };
+    const Case cases[] = {
+        {"/x", "/x", "", "x"},   // leading slash against an unnamed holder
+        {"p/q", "p/q", "p", "q"}, // slash inside a name against holder p
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        auto leaf = makePart("leaf", 1.0);
+        auto holder = makePart("holder", 0.0);
+        auto inner = place(c.innerName, leaf);
+        holder->addCadModelRef(inner);
 
-    auto unnamedFirst = makePart("top", 0.0);
-    unnamedFirst->addCadModelRef(place("", holder));
-    unnamedFirst->addCadModelRef(place("/x", leaf));
-    found = find("/x", unnamedFirst);
-    ASSERT_NE(nullptr, found);
-    EXPECT_EQ(2u, found->getCadModelRefCount());
-    EXPECT_EQ(x, found->getCadModelRefAtEnd());
-}
+        auto slashedFirst = makePart("top", 0.0);
+        auto slashed = place(c.slashedName, leaf);
+        slashedFirst->addCadModelRef(slashed);
+        slashedFirst->addCadModelRef(place(c.holderName, holder));
+        auto found = find(c.target, slashedFirst);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(1u, found->getCadModelRefCount());
+        EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
 
-TEST(AssemCompSearch, SlashInANameCompetesInListOrder)
-{
-    auto leaf = makePart("leaf", 1.0);
-    auto holder = makePart("holder", 0.0);
-    auto q = place("q", leaf);
-    holder->addCadModelRef(q);
-
-    auto slashFirst = makePart("top", 0.0);
-    auto slashed = place("p/q", leaf);
-    slashFirst->addCadModelRef(slashed);
-    slashFirst->addCadModelRef(place("p", holder));
-    auto found = find("p/q", slashFirst);
-    ASSERT_NE(nullptr, found);
-    EXPECT_EQ(1u, found->getCadModelRefCount());
-    EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
-
-    auto holderFirst = makePart("top", 0.0);
-    holderFirst->addCadModelRef(place("p", holder));
-    holderFirst->addCadModelRef(place("p/q", leaf));
-    found = find("p/q", holderFirst);
-    ASSERT_NE(nullptr, found);
-    EXPECT_EQ(2u, found->getCadModelRefCount());
-    EXPECT_EQ(q, found->getCadModelRefAtEnd());
+        auto holderFirst = makePart("top", 0.0);
+        holderFirst->addCadModelRef(place(c.holderName, holder));
+        holderFirst->addCadModelRef(place(c.slashedName, leaf));
+        found = find(c.target, holderFirst);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(2u, found->getCadModelRefCount());
+        EXPECT_EQ(inner, found->getCadModelRefAtEnd());
+    }
 }
 
 TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
