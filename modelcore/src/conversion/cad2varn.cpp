@@ -1,0 +1,101 @@
+#include "modelcore/cad2varn.hpp"
+
+#include "conversion/cad2varn_steps.hpp"
+
+#include "modelcore/assem_comp.hpp"
+#include "modelcore/cad_model.hpp"
+#include "modelcore/conversion_tolerances.hpp"
+#include "modelcore/subsystem.hpp"
+#include "modelcore/varn_model.hpp"
+
+#include <boost/make_shared.hpp>
+
+namespace modelcore {
+
+Cad2Varn::Cad2Varn(boost::shared_ptr<CadModel> cadModel, const std::string &createdUsing,
+                   const std::string &createdFrom, const std::string &createdOn,
+                   const std::string &createdBy, const std::string &modelName)
+    : cadModel(cadModel), createdUsing(createdUsing), createdFrom(createdFrom),
+      createdOn(createdOn), createdBy(createdBy), modelName(modelName), linearTolerance(1e-5),
+      angularTolerance(1e-5), relativeTolerance(1e-12)
+{
+}
+
+Cad2Varn::Cad2Varn(const Cad2Varn &other) = default;
+
+Cad2Varn &Cad2Varn::operator=(const Cad2Varn &other) = default;
+
+Cad2Varn::~Cad2Varn() = default;
+
+void Cad2Varn::setTolerances(double linear, double angular, double relative)
+{
+    linearTolerance = linear;
+    angularTolerance = angular;
+    relativeTolerance = relative;
+}
+
+TavitError Cad2Varn::convertToVarnModel()
+{
+    ToleranceScope tolerances(linearTolerance, angularTolerance, relativeTolerance);
+    errorLog.clear();
+    // A conversion that does not finish keeps no model, so a later write
+    // converts again instead of writing a partial model as a success.
+    varnModel.reset();
+    if (!cadModel) {
+        return TAVIT_CAD_MODEL_NOT_SET;
+    }
+
+    boost::shared_ptr<Subsystem> top = boost::make_shared<Subsystem>(modelName);
+    boost::shared_ptr<VarnModel> model = boost::make_shared<VarnModel>(
+        createdUsing, createdFrom, createdOn, createdBy, modelName, top);
+    ElementMap elementMap;
+    elementMap[cadModel] = top;
+    top->setNodeID(modelName);
+    model->setNodeID(modelName);
+    InstanceMap instanceMap;
+    ConnectedSet connectedSet;
+    AssemComp instancePath;
+
+    TavitError result = buildSubsystem(model, top, cadModel, elementMap, instanceMap,
+                                       connectedSet, instancePath);
+    if (result == TAVIT_OK) {
+        result = addJointsFromConstraints(errorLog, model, cadModel, elementMap, instanceMap,
+                                          connectedSet);
+    }
+    if (result == TAVIT_OK) {
+        result = addRootGround(model, top, cadModel, connectedSet);
+    }
+    if (result == TAVIT_OK) {
+        result = addSixDOFJoints(model, top, connectedSet);
+    }
+    if (result == TAVIT_OK) {
+        varnModel = model;
+    }
+    return result;
+}
+
+boost::shared_ptr<VarnModel> Cad2Varn::getVarnModel()
+{
+    return varnModel;
+}
+
+TavitError Cad2Varn::writeToXML(std::string &log, const std::string &fileName)
+{
+    if (!varnModel) {
+        const TavitError converted = convertToVarnModel();
+        if (converted != TAVIT_OK) {
+            return converted;
+        }
+    }
+    const TavitError written = varnModel->writeToXML(fileName);
+    if (written != TAVIT_OK) {
+        return written;
+    }
+    if (errorLog.empty()) {
+        return TAVIT_OK;
+    }
+    log = errorLog;
+    return TAVIT_UNHANDLED_CONSTRAINT;
+}
+
+} // namespace modelcore

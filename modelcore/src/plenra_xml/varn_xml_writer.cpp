@@ -1,0 +1,264 @@
+// Writing a multibody model as a Plenra XML file: each class writes its own
+// element; every value goes through the shared encoding.
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "modelcore/body.hpp"
+#include "modelcore/enum_strings.hpp"
+#include "modelcore/frame.hpp"
+#include "modelcore/ground.hpp"
+#include "modelcore/joint.hpp"
+#include "modelcore/primitive.hpp"
+#include "modelcore/subsystem.hpp"
+#include "modelcore/varn_model.hpp"
+#include "plenra_xml/varn_xml_read_helper.hpp"
+#include "plenra_xml/xml_encoding.hpp"
+
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+using modelcore::util::appendQuoted;
+using modelcore::util::appendReal;
+using modelcore::util::appendReals;
+using modelcore::util::appendWhole;
+
+namespace modelcore {
+
+namespace {
+
+/// Version of the layout written here.
+const char *const kFormatVersion = "1.0.4";
+/// Files that carry materials say so with an internal version above 0.
+const int kInternalVersion = 1;
+
+/// A list element: one child per entry, or one empty text node without
+/// entries so that it is written with a start and an end tag.
+template <typename Entries, typename Write>
+void appendList(DOMDocument *doc, DOMElement *parent, const char *tag, const Entries &entries,
+                Write write)
+{
+    if (entries.empty()) {
+        parent->appendChild(util::createEmptyListElement(doc, tag));
+        return;
+    }
+    DOMElement *list = util::createElement(doc, tag);
+    for (const auto &entry : entries)
+        list->appendChild(write(entry));
+    parent->appendChild(list);
+}
+
+/// The number under which a frame is written: its identifier + 1, so that 0
+/// stands for no frame.
+int frameNumber(const Frame *frame)
+{
+    if (frame == nullptr)
+        return 0;
+    if (frame->getID() == INT_MAX)
+        throw std::invalid_argument("frame identifier too large to be written");
+    return frame->getID() + 1;
+}
+
+void setRefAttribute(DOMElement *element, int number)
+{
+    std::string text;
+    util::to_string(text, number);
+    util::setAttributeText(element, "ref", text);
+}
+
+template <typename Pointer>
+const Pointer &required(const Pointer &pointer, const char *what)
+{
+    if (!pointer)
+        throw std::invalid_argument(std::string("the model has no ") + what);
+    return pointer;
+}
+
+/// The nesting level of the subsystem being written (the top one is level 0).
+thread_local int t_subsystemLevel = 0;
+
+/// Counts one level of nesting while a nested subsystem is written; refuses
+/// the levels that the reader refuses.
+class NestedSubsystem {
+public:
+    NestedSubsystem()
+    {
+        if (t_subsystemLevel + 1 >= kMaxSubsystemDepth)
+            throw std::invalid_argument("subsystems nested too deeply");
+        ++t_subsystemLevel;
+    }
+    ~NestedSubsystem() { --t_subsystemLevel; }
+    NestedSubsystem(const NestedSubsystem &) = delete;
+    NestedSubsystem &operator=(const NestedSubsystem &) = delete;
+};
+
+/// A joint end: an unnamed "JointSide" whose connection names the frame by number.
+DOMElement *writeJointSideElement(DOMDocument *doc, const FrameRef *end)
+{
+    DOMElement *side = util::createElement(doc, "JointSide");
+    appendQuoted(doc, side, "name", std::string());
+    DOMElement *connection = util::createElement(doc, "connection");
+    connection->appendChild(end->writeToXMLElement(doc));
+    side->appendChild(connection);
+    return side;
+}
+
+} // namespace
+
+TavitError VarnModel::writeToXML(std::string const &path) const
+{
+    const bool written = util::runWithXmlLibrary([&] {
+        util::DocumentPtr doc = util::createPlenraDocument();
+        if (writeToXMLElement(doc.get()) == nullptr)
+            return false;
+        std::string error;
+        return util::writeDocumentFile(doc.get(), path, error);
+    });
+    return written ? TAVIT_OK : TAVIT_XML_READ_ERROR;
+}
+
+DOMElement *VarnModel::writeToXMLElement(DOMDocument *doc) const
+{
+    if (!topSubsystem)
+        return nullptr;
+    DOMElement *root = doc->getDocumentElement();
+    appendQuoted(doc, root, "formatVersion", kFormatVersion);
+    appendWhole(doc, root, "internalVersion", kInternalVersion);
+    appendQuoted(doc, root, "createdUsing", createdUsing);
+    appendQuoted(doc, root, "createdFrom", createdFrom);
+    appendQuoted(doc, root, "createdOn", createdOn);
+    appendQuoted(doc, root, "createdBy", createdBy);
+    appendQuoted(doc, root, "name", getName());
+
+    DOMElement *model = util::createElement(doc, "Fyrnis");
+    appendQuoted(doc, model, "name", getName());
+    appendQuoted(doc, model, "nodeID", getNodeID());
+    topSubsystem->writeIntoXMLElement(model, doc);
+    root->appendChild(model);
+    return root;
+}
+
+DOMElement *Subsystem::writeToXMLElement(DOMDocument *doc) const
+{
+    const NestedSubsystem level;
+    DOMElement *element = util::createElement(doc, "Subsystem");
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendQuoted(doc, element, "status", std::string());
+    writeIntoXMLElement(element, doc);
+    return element;
+}
+
+void Subsystem::writeIntoXMLElement(DOMElement *target, DOMDocument *doc) const
+{
+    appendList(doc, target, "bodies", bodyRefs, [doc](const boost::shared_ptr<BodyRef> &ref) {
+        return required(required(ref, "body reference")->getBody(), "body in a body reference")
+            ->writeToXMLElement(doc);
+    });
+    appendList(doc, target, "joints", joints, [doc](const boost::shared_ptr<Joint> &joint) {
+        return required(joint, "joint")->writeToXMLElement(doc);
+    });
+    appendList(doc, target, "grounds", grounds, [doc](const boost::shared_ptr<Ground> &ground) {
+        return required(ground, "ground")->writeToXMLElement(doc);
+    });
+    appendList(doc, target, "subsystems", subsystemRefs, [doc](const boost::shared_ptr<SubsystemRef> &ref) {
+        return required(required(ref, "subsystem reference")->getSubsystem(), "subsystem in a subsystem reference")
+            ->writeToXMLElement(doc);
+    });
+    target->appendChild(util::createEmptyListElement(doc, "connectionPorts"));
+    appendWhole(doc, target, "id", 0);
+}
+
+DOMElement *Body::writeToXMLElement(DOMDocument *doc) const
+{
+    DOMElement *element = util::createElement(doc, "Body");
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendQuoted(doc, element, "status", std::string());
+    appendReal(doc, element, "mass", mass);
+    appendQuoted(doc, element, "massUnits", util::fromMassUnitToStr(massUnits));
+    appendReals(doc, element, "inertia", inertia, 9);
+    appendQuoted(doc, element, "inertiaUnits", util::fromInertiaUnitToStr(inertiaUnits));
+    appendReal(doc, element, "volume", volume);
+    appendQuoted(doc, element, "volumeUnits", util::fromVolUnitToStr(volumeUnits));
+    appendReal(doc, element, "surfaceArea", sArea);
+    appendQuoted(doc, element, "surfaceAreaUnits", util::fromSAreaUnitToStr(sAreaUnits));
+    appendList(doc, element, "frames", links, [doc](const boost::shared_ptr<Frame> &frame) {
+        return required(frame, "frame in a body's links")->writeToXMLElement(doc);
+    });
+    appendQuoted(doc, element, "geometryFileName", fileName);
+    if (matProps)
+        element->appendChild(util::writeMaterialProp(doc, matProps.get()));
+    return element;
+}
+
+DOMElement *Frame::writeToXMLElement(DOMDocument *doc) const
+{
+    DOMElement *element = util::createElement(doc, "Frame");
+    if (id != -1)
+        setRefAttribute(element, frameNumber(this));
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "displayName", displayName);
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendReals(doc, element, "position", position, 3);
+    appendQuoted(doc, element, "positionOrigin", posRefFrame);
+    appendQuoted(doc, element, "positionReferenceFrame", posRefFrame);
+    appendQuoted(doc, element, "positionUnits", util::fromLengthUnitToStr(positionUnits));
+    appendReals(doc, element, "orientation", orientation, 9);
+    appendQuoted(doc, element, "orientationType", util::fromRotTypeToStr(orientationType));
+    appendQuoted(doc, element, "orientationUnits", util::fromAngleUnitToStr(orientationUnits));
+    appendQuoted(doc, element, "orientationReferenceFrame", orientationRefFrame);
+    return element;
+}
+
+DOMElement *FrameRef::writeToXMLElement(DOMDocument *doc) const
+{
+    // A reference without a frame is written as 0, which reads back as no frame.
+    DOMElement *element = util::createEmptyListElement(doc, "Frame");
+    setRefAttribute(element, frameNumber(frame.get()));
+    return element;
+}
+
+DOMElement *Ground::writeToXMLElement(DOMDocument *doc) const
+{
+    DOMElement *element = util::createElement(doc, "Ground");
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendQuoted(doc, element, "status", std::string());
+    DOMElement *frameElement = util::createElement(doc, "frame");
+    frameElement->appendChild(required(frame, "frame in a ground")->writeToXMLElement(doc));
+    element->appendChild(frameElement);
+    return element;
+}
+
+DOMElement *Joint::writeToXMLElement(DOMDocument *doc) const
+{
+    DOMElement *element = util::createElement(doc, getTypeName());
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendQuoted(doc, element, "status", status);
+    DOMElement *base = util::createElement(doc, "base");
+    base->appendChild(writeJointSideElement(doc, required(baseFrame, "base of a joint").get()));
+    element->appendChild(base);
+    DOMElement *follower = util::createElement(doc, "follower");
+    follower->appendChild(writeJointSideElement(doc, required(followerFrame, "follower of a joint").get()));
+    element->appendChild(follower);
+    appendList(doc, element, "primitives", primitives, [doc](const boost::shared_ptr<Primitive> &primitive) {
+        return required(primitive, "primitive")->writeToXMLElement(doc);
+    });
+    return element;
+}
+
+DOMElement *Primitive::writeToXMLElement(DOMDocument *doc) const
+{
+    DOMElement *element = util::createElement(doc, "Primitive");
+    appendQuoted(doc, element, "name", getName());
+    appendQuoted(doc, element, "nodeID", getNodeID());
+    appendQuoted(doc, element, "referenceFrame", refFrame);
+    appendReals(doc, element, "axis", axis, 3);
+    return element;
+}
+
+} // namespace modelcore

@@ -1,0 +1,535 @@
+#include "plenra_xml/xml_encoding.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <unicode/uclean.h>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "modelcore/read_helper.hpp"
+
+using namespace xercesc;
+
+namespace modelcore {
+
+ReadHelper::~ReadHelper() = default;
+
+namespace util {
+
+namespace {
+
+/// Set once the Unicode library has been initialised in this process.
+bool s_unicodeInitialised = false;
+
+/// Element names are short constants; longer ones cannot match anything.
+constexpr XMLSize_t kNameBufferSize = 200;
+
+/// A text transcoded into the XML library's characters, released on scope exit.
+class XmlText {
+public:
+    explicit XmlText(std::string const &text) : chars(XMLString::transcode(text.c_str())) {}
+    ~XmlText() { XMLString::release(&chars); }
+    XmlText(const XmlText &) = delete;
+    XmlText &operator=(const XmlText &) = delete;
+    const XMLCh *get() const { return chars; }
+
+private:
+    XMLCh *chars;
+};
+
+/// An element or attribute name in a fixed buffer, so that lookups allocate nothing.
+class ElementName {
+public:
+    explicit ElementName(const char *tag) : valid(XMLString::transcode(tag, chars, kNameBufferSize - 1)) {}
+    bool matches(const DOMElement *element) const
+    {
+        return valid && XMLString::equals(element->getTagName(), chars);
+    }
+    /// The name, or null when it does not fit the buffer.
+    const XMLCh *get() const { return valid ? chars : nullptr; }
+
+private:
+    XMLCh chars[kNameBufferSize] = {};
+    bool valid;
+};
+
+/// The library's text in the local code page; empty for no text.
+std::string toLocal(const XMLCh *chars)
+{
+    if (chars == nullptr)
+        return std::string();
+    char *local = XMLString::transcode(chars);
+    std::string text = local != nullptr ? local : "";
+    XMLString::release(&local);
+    return text;
+}
+
+
+/// Writes the serialiser's bytes to an open file, remembering any failure.
+class DescriptorTarget : public XMLFormatTarget {
+public:
+    explicit DescriptorTarget(int descriptor) : fd(descriptor) {}
+
+    void writeChars(const XMLByte *const bytes, const XMLSize_t count, XMLFormatter *const) override
+    {
+        buffer.append(reinterpret_cast<const char *>(bytes), count);
+        if (buffer.size() >= kFlushSize)
+            flush();
+    }
+
+    void flush() override
+    {
+        std::size_t written = 0;
+        while (!failed && written < buffer.size()) {
+            const ssize_t n = ::write(fd, buffer.data() + written, buffer.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                failed = true;
+            else
+                written += static_cast<std::size_t>(n);
+        }
+        buffer.clear();
+    }
+
+    bool ok() const { return !failed; }
+
+private:
+    static constexpr std::size_t kFlushSize = 1 << 16;
+    int fd;
+    std::string buffer;
+    bool failed = false;
+};
+
+/// The file that a write goes to before it replaces the target: a symbolic
+/// link is followed, so the link keeps pointing at the written file.
+std::string resolvedTarget(std::string const &path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char *real = ::realpath(path.c_str(), nullptr);
+        if (real != nullptr) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+/// Creates a new file beside target; -1 when none can be made.
+int createSiblingFile(std::string const &target, std::string &name)
+{
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(random()));
+        name = target + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ---- init_xml and error handler ------------------------------------------------
+
+init_xml::init_xml()
+{
+    if (!s_unicodeInitialised) {
+        UErrorCode status = U_ZERO_ERROR;
+        u_init(&status);
+        s_unicodeInitialised = true;
+    }
+    XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
+}
+
+init_xml::~init_xml()
+{
+    XMLPlatformUtils::Terminate();
+}
+
+void XMLErrorHandler::warning(const SAXParseException &) {}
+
+void XMLErrorHandler::error(const SAXParseException &exception)
+{
+    throw toLocal(exception.getMessage());
+}
+
+void XMLErrorHandler::fatalError(const SAXParseException &exception)
+{
+    throw toLocal(exception.getMessage());
+}
+
+void XMLErrorHandler::resetErrors() {}
+
+// ---- Writing -----------------------------------------------------------------------
+
+std::string quoteString(std::string const &text)
+{
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+DOMElement *createTextElement(DOMDocument *doc, std::string const &tag, std::string const &text)
+{
+    const XmlText name(tag);
+    const XmlText value(text);
+    DOMElement *element = doc->createElement(name.get());
+    element->appendChild(doc->createTextNode(value.get()));
+    return element;
+}
+
+DOMElement *createElement(DOMDocument *doc, std::string const &tag)
+{
+    return doc->createElement(XmlText(tag).get());
+}
+
+DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
+{
+    return createTextElement(doc, tag, std::string());
+}
+
+void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
+{
+    parent->appendChild(createTextElement(doc, tag, quoteString(text)));
+}
+
+void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
+{
+    std::string text;
+    to_string(text, value);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
+void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
+{
+    std::string text;
+    to_string(text, values, count);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
+void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
+{
+    std::string text;
+    to_string(text, value);
+    parent->appendChild(createTextElement(doc, tag, text));
+}
+
+void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)
+{
+    element->setAttribute(XmlText(name).get(), XmlText(value).get());
+}
+
+DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *material)
+{
+    if (material == nullptr)
+        return nullptr;
+    DOMElement *element = createElement(doc, "MaterialProp");
+    appendReals(doc, element, "color", material->color, 3);
+    appendReal(doc, element, "ambient", material->ambient);
+    appendReal(doc, element, "diffuse", material->diffuse);
+    appendReal(doc, element, "specular", material->specular);
+    appendReal(doc, element, "shininess", material->shininess);
+    appendReal(doc, element, "transparency", material->transparency);
+    appendReal(doc, element, "emission", material->emission);
+    return element;
+}
+
+bool serializeDocument(DOMNode *node, XMLFormatTarget *target, std::string &error)
+{
+    DOMLSSerializer *serializer = nullptr;
+    DOMLSOutput *output = nullptr;
+    bool written = false;
+    try {
+        DOMImplementation *implementation =
+            DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+        serializer = implementation->createLSSerializer();
+        DOMConfiguration *config = serializer->getDomConfig();
+        if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
+            config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+        output = implementation->createLSOutput();
+        output->setByteStream(target);
+        written = serializer->write(node, output);
+    } catch (const XMLException &exception) {
+        error = messageText(exception.getMessage(), "Unspecified XML exception");
+    } catch (const DOMException &exception) {
+        error = messageText(exception.getMessage(), "Unspecified DOM exception");
+    } catch (...) {
+        error = "Unspecified XML exception";
+    }
+    if (output != nullptr)
+        output->release();
+    if (serializer != nullptr)
+        serializer->release();
+    return written;
+}
+
+void DocumentRelease::operator()(DOMDocument *doc) const
+{
+    doc->release();
+}
+
+DocumentPtr createPlenraDocument()
+{
+    DOMImplementation *implementation =
+        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+    return DocumentPtr(implementation->createDocument(nullptr, XmlText("PlenraXMLFile").get(), nullptr));
+}
+
+bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &error)
+{
+    const std::string target = resolvedTarget(path);
+    std::string temporary;
+    const int fd = createSiblingFile(target, temporary);
+    if (fd < 0) {
+        error = "Cannot create a file beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    // A replaced file keeps its permissions.
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+
+    DescriptorTarget output(fd);
+    bool ok = serializeDocument(doc, &output, error);
+    output.flush();
+    if (!output.ok()) {
+        error = "Cannot write " + temporary;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "Cannot close " + temporary;
+        ok = false;
+    }
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "Cannot replace " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+DOMElement *findFirstElement(DOMElement *parent, const char *tag)
+{
+    if (parent == nullptr)
+        return nullptr;
+    const ElementName name(tag);
+    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+        if (name.matches(child))
+            return child;
+    }
+    return nullptr;
+}
+
+DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+{
+    return findFirstElement(parent, tag.c_str());
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
+{
+    if (parent == nullptr)
+        return;
+    const ElementName name(tag);
+    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+        if (name.matches(child)) {
+            found.push_back(child);
+            if (firstOnly)
+                return;
+        }
+    }
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag,
+                     bool firstOnly)
+{
+    collectElements(found, parent, tag.c_str(), firstOnly);
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
+{
+    collectElements(found, parent, tag.c_str(), false);
+}
+
+std::string getChildText(DOMElement *parent, const char *tag)
+{
+    DOMElement *child = findFirstElement(parent, tag);
+    if (child == nullptr)
+        return std::string();
+    const DOMNode *first = child->getFirstChild();
+    if (first == nullptr)
+        return std::string();
+    std::string text = toLocal(first->getNodeValue());
+    if (text.size() > 1 && text.front() == '"' && text.back() == '"')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+std::string getChildText(DOMElement *parent, std::string const &tag)
+{
+    return getChildText(parent, tag.c_str());
+}
+
+std::string messageText(const XMLCh *message, const char *fallback)
+{
+    std::string text = toLocal(message);
+    return text.empty() ? fallback : text;
+}
+
+std::string getAttributeText(DOMElement *element, const char *name)
+{
+    if (element == nullptr)
+        return std::string();
+    const ElementName attribute(name);
+    if (attribute.get() == nullptr)
+        return std::string();
+    const XMLCh *value = element->getAttribute(attribute.get());
+    // An absent attribute reads as the empty text without a transcoding.
+    if (value == nullptr || *value == 0)
+        return std::string();
+    return toLocal(value);
+}
+
+std::string getAttributeText(DOMElement *element, std::string const &name)
+{
+    return getAttributeText(element, name.c_str());
+}
+
+std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
+{
+    DOMElement *element = findFirstElement(parent, "MaterialProp");
+    if (element == nullptr)
+        return nullptr;
+    std::unique_ptr<tavit_vis_mat_prop> material(new tavit_vis_mat_prop());
+    try {
+        // Values that do not parse are not errors; they stay 0.
+        from_string(material->color, 3, getChildText(element, "color"));
+        from_string(material->ambient, getChildText(element, "ambient"));
+        from_string(material->diffuse, getChildText(element, "diffuse"));
+        from_string(material->specular, getChildText(element, "specular"));
+        from_string(material->shininess, getChildText(element, "shininess"));
+        from_string(material->transparency, getChildText(element, "transparency"));
+        from_string(material->emission, getChildText(element, "emission"));
+    } catch (...) {
+        throw std::string("Error reading material property.");
+    }
+    return material;
+}
+
+// ---- LocalFileParser -------------------------------------------------------------
+
+/// Keeps the first fatal error; validity messages are ignored because the
+/// file has no grammar to be valid against.
+class LocalFileParser::FatalErrorRecorder : public DOMErrorHandler {
+public:
+    bool handleError(const DOMError &problem) override
+    {
+        if (problem.getSeverity() != DOMError::DOM_SEVERITY_FATAL_ERROR)
+            return true;
+        if (!failed)
+            message = messageText(problem.getMessage(), "Unspecified XML exception");
+        failed = true;
+        return false;
+    }
+    void reset()
+    {
+        failed = false;
+        message.clear();
+    }
+    bool failed = false;
+    std::string message;
+};
+
+LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
+{
+    DOMImplementation *implementation =
+        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+    parser = implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
+    DOMConfiguration *config = parser->getDomConfig();
+    if (config->canSetParameter(XMLUni::fgDOMValidate, true))
+        config->setParameter(XMLUni::fgDOMValidate, true);
+    config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler *>(recorder.get()));
+    // Nothing outside the given file is ever read: a document type (and with
+    // it every entity declaration) ends the parse, no schema that the file
+    // names is loaded, and nothing is resolved.
+    config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
+    config->setParameter(XMLUni::fgXercesLoadExternalDTD, false);
+    config->setParameter(XMLUni::fgXercesSchema, false);
+    config->setParameter(XMLUni::fgXercesLoadSchema, false);
+    config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+}
+
+LocalFileParser::~LocalFileParser()
+{
+    if (parser != nullptr)
+        parser->release();
+}
+
+DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
+{
+    recorder->reset();
+    // Only a regular file is handed to the library: it leaks when asked to
+    // read a folder, and a pipe or device could block or never end.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "Couldn't read file";
+        return nullptr;
+    }
+    DOMDocument *doc = nullptr;
+    try {
+        const XmlText fileName(path);
+        // A local-file source: the name is never taken for a URL.
+        Wrapper4InputSource input(new LocalFileInputSource(fileName.get()));
+        doc = parser->parse(&input);
+    } catch (const XMLException &exception) {
+        error = messageText(exception.getMessage(), "Unspecified XML exception");
+        return nullptr;
+    } catch (const DOMException &exception) {
+        error = messageText(exception.getMessage(), "Unspecified DOM exception");
+        return nullptr;
+    } catch (const OutOfMemoryException &) {
+        error = "Out of memory";
+        return nullptr;
+    } catch (...) {
+        error = recorder->failed ? recorder->message : "Unspecified XML exception";
+        return nullptr;
+    }
+    if (recorder->failed) {
+        error = recorder->message;
+        return nullptr;
+    }
+    if (doc == nullptr || doc->getDocumentElement() == nullptr) {
+        error = "Couldn't read file";
+        return nullptr;
+    }
+    return doc;
+}
+
+} // namespace util
+} // namespace modelcore

@@ -1,0 +1,410 @@
+#include "cad/cad_fixture.hpp"
+
+#include "modelcore/assem_comp.hpp"
+#include "modelcore/cad_model.hpp"
+#include "modelcore/vector_util.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace cadtest;
+using modelcore::AssemComp;
+using modelcore::Constrain;
+
+std::unique_ptr<AssemComp> find(const std::string &text, const boost::shared_ptr<CadModel> &assembly)
+{
+    return std::unique_ptr<AssemComp>(AssemComp::createAssemComp(text, assembly));
+}
+
+void expectVec3(const double *expected, const double *actual, const char *what)
+{
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(expected[i], actual[i], 1e-12) << what << " [" << i << "]";
+    }
+}
+
+TEST(AssemCompSearch, FindsTheFirstPreOrderMatch)
+{
+    Car c = makeCar();
+    struct Case {
+        const char *text;
+        std::vector<boost::shared_ptr<CadModelRef>> path;
+    };
+    // Same-named siblings cannot be told apart by text: the first wins.
+    const Case cases[] = {
+        {"axle", {c.firstAxle}},
+        {"body", {c.body}},
+        {"axle/wheel", {c.firstAxle, c.firstWheel}},
+    };
+    for (const Case &item : cases) {
+        auto found = find(item.text, c.car);
+        ASSERT_NE(nullptr, found) << item.text;
+        ASSERT_EQ(item.path.size(), found->getCadModelRefCount()) << item.text;
+        for (std::size_t i = 0; i < item.path.size(); ++i) {
+            EXPECT_EQ(item.path[i], found->getCadModelRefAt(i)) << item.text << " element " << i;
+        }
+        EXPECT_EQ(item.text, found->getName());
+        EXPECT_EQ(item.path.back(), found->getCadModelRefAtEnd());
+    }
+}
+
+TEST(AssemCompSearch, FixtureInstancesCarryDisplayNamesButTextUsesNames)
+{
+    Car c = makeCar();
+    EXPECT_EQ("axle", c.firstAxle->getDisplayName());
+    EXPECT_EQ("axle-1", c.secondAxle->getDisplayName());
+    EXPECT_EQ("wheel", c.firstWheel->getDisplayName());
+    EXPECT_EQ("wheel-1", c.secondWheel->getDisplayName());
+    EXPECT_EQ("body", c.body->getDisplayName());
+    EXPECT_EQ(nullptr, find("axle-1/wheel-1", c.car));
+}
+
+TEST(AssemCompSearch, ComparesTheTextUnchanged)
+{
+    Car c = makeCar();
+    const char *misses[] = {"wheel",      "/axle/wheel", "axle/wheel/", "Axle/wheel",
+                            "axle//wheel", " axle",      "",            "axle/wheel/x",
+                            "axle/whee",   "ax",          "body/wheel"};
+    for (const char *text : misses) {
+        EXPECT_EQ(nullptr, find(text, c.car)) << '"' << text << '"';
+    }
+    EXPECT_EQ(nullptr, find("axle", nullptr));
+}
+
+TEST(AssemCompSearch, LaterSameNamedSiblingWinsWhenOnlyItHoldsTheRest)
+{
+    auto leaf = makePart("leaf", 1.0);
+    auto holder = makePart("holder", 0.0);
+    holder->addCadModelRef(place("x", leaf));
+    auto top = makePart("top", 0.0);
+    auto empty = place("a", makePart("empty", 0.0));
+    auto holding = place("a", holder);
+    top->addCadModelRef(empty);
+    top->addCadModelRef(holding);
+
+    auto found = find("a/x", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(holding, found->getCadModelRefAt(0));
+    EXPECT_EQ(empty, find("a", top)->getCadModelRefAt(0));
+}
+
+TEST(AssemCompSearch, ShallowInstanceComesBeforeADeeperOneOfTheSameName)
+{
+    auto inner = makePart("inner", 0.0);
+    inner->addCadModelRef(place("a", makePart("deep", 1.0)));
+    auto top = makePart("top", 0.0);
+    top->addCadModelRef(place("s", inner));
+    auto shallow = place("a", makePart("p", 1.0));
+    top->addCadModelRef(shallow);
+
+    auto found = find("a", top);
+    ASSERT_NE(nullptr, found);
+    ASSERT_EQ(1u, found->getCadModelRefCount());
+    EXPECT_EQ(shallow, found->getCadModelRefAt(0));
+}
+
+TEST(AssemCompSearch, EmptyNamesAndNamesWithSlashesMatchAsWholeText)
+{
+    auto leaf = makePart("leaf", 1.0);
+    auto holder = makePart("holder", 0.0);
+    auto x = place("x", leaf);
+    holder->addCadModelRef(x);
+    auto top = makePart("top", 0.0);
+    auto unnamed = place("", holder);
+    auto slashed = place("p/q", leaf);
+    top->addCadModelRef(unnamed);
+    top->addCadModelRef(slashed);
+
+    auto empty = find("", top);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(unnamed, empty->getCadModelRefAtEnd());
+    auto belowUnnamed = find("/x", top);
+    ASSERT_NE(nullptr, belowUnnamed);
+    EXPECT_EQ(x, belowUnnamed->getCadModelRefAtEnd());
+    auto withSlash = find("p/q", top);
+    ASSERT_NE(nullptr, withSlash);
+    EXPECT_EQ(slashed, withSlash->getCadModelRefAtEnd());
+}
+
+// A child whose name holds the target's "/" competes, in list order, with a
+// holder whose child completes the target below it.
+TEST(AssemCompSearch, NameWithASlashCompetesInListOrder)
+{
+    struct Case {
+        const char *target;
+        const char *slashedName; // a leaf whose own name is the target
+        const char *holderName;  // a holder of a leaf named after the last segment
+        const char *innerName;
+    };
+    const Case cases[] = {
+        {"/x", "/x", "", "x"},   // leading slash against an unnamed holder
+        {"p/q", "p/q", "p", "q"}, // slash inside a name against holder p
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        auto leaf = makePart("leaf", 1.0);
+        auto holder = makePart("holder", 0.0);
+        auto inner = place(c.innerName, leaf);
+        holder->addCadModelRef(inner);
+
+        auto slashedFirst = makePart("top", 0.0);
+        auto slashed = place(c.slashedName, leaf);
+        slashedFirst->addCadModelRef(slashed);
+        slashedFirst->addCadModelRef(place(c.holderName, holder));
+        auto found = find(c.target, slashedFirst);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(1u, found->getCadModelRefCount());
+        EXPECT_EQ(slashed, found->getCadModelRefAtEnd());
+
+        auto holderFirst = makePart("top", 0.0);
+        holderFirst->addCadModelRef(place(c.holderName, holder));
+        holderFirst->addCadModelRef(place(c.slashedName, leaf));
+        found = find(c.target, holderFirst);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(2u, found->getCadModelRefCount());
+        EXPECT_EQ(inner, found->getCadModelRefAtEnd());
+    }
+}
+
+TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
+{
+    auto part = makePart("p", 1.0);
+    auto top = makePart("top", 0.0);
+    auto first = place("a", part);
+    auto renamed = place("b", part);
+    top->addCadModelRef(first);
+    top->addCadModelRef(renamed);
+    std::string newName = "c";
+    renamed->setName(newName);
+
+    EXPECT_EQ(nullptr, find("b", top));
+    auto found = find("c", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(renamed, found->getCadModelRefAtEnd());
+
+    newName = "a";
+    renamed->setName(newName);
+    auto third = place("a", part);
+    top->addCadModelRef(third);
+    EXPECT_EQ("a-2", third->getDisplayName());
+    EXPECT_EQ(first, find("a", top)->getCadModelRefAtEnd());
+
+    // Assignment renames too.
+    *third = *place("d/e", part);
+    found = find("d/e", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(third, found->getCadModelRefAtEnd());
+    auto fourth = place("a", part);
+    top->addCadModelRef(fourth);
+    EXPECT_EQ("a-2", fourth->getDisplayName());
+}
+
+TEST(AssemCompSearch, ReferenceWithoutModelIsMatchedButNotEntered)
+{
+    auto top = makePart("top", 0.0);
+    auto hollow = place("hollow", nullptr);
+    top->addCadModelRef(hollow);
+    top->addCadModelRef(place("after", makePart("p", 1.0)));
+
+    auto found = find("hollow", top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(hollow, found->getCadModelRefAtEnd());
+    EXPECT_EQ(nullptr, find("hollow/x", top));
+    EXPECT_NE(nullptr, find("after", top));
+}
+
+TEST(AssemCompSearch, ModelThatPlacesItselfGivesNullInsteadOfEndlessWalk)
+{
+    // Directly: the assembly lists an instance of itself.
+    auto loop = makePart("loop", 0.0);
+    loop->addCadModelRef(place("self", loop));
+    // Through a child: outer places inner, inner places outer.
+    auto outer = makePart("outer", 0.0);
+    auto inner = makePart("inner", 0.0);
+    outer->addCadModelRef(place("in", inner));
+    inner->addCadModelRef(place("out", outer));
+
+    EXPECT_EQ(nullptr, find("self/self", loop));
+    EXPECT_EQ(nullptr, find("self/self/self/missing", loop));
+    EXPECT_EQ(nullptr, find("missing", loop));
+    EXPECT_EQ(nullptr, find("in/out/in", outer));
+    EXPECT_EQ(nullptr, find("in/out/x", outer));
+    // Breaking the loops so the shared owners can be freed.
+    *loop = *makePart("loop", 0.0);
+    *inner = *makePart("inner", 0.0);
+}
+
+TEST(AssemComp, PathEditingAndCopies)
+{
+    Car c = makeCar();
+    AssemComp path;
+    path.removeRefFromBack();
+    EXPECT_EQ(0u, path.getCadModelRefCount());
+    EXPECT_FALSE(path.getCadModelRefAtEnd());
+    EXPECT_EQ("", path.getName());
+
+    path.addCadModelRef(c.secondAxle);
+    path.addCadModelRef(nullptr);
+    path.addCadModelRef(c.secondWheel);
+    EXPECT_EQ(2u, path.getCadModelRefCount());
+    EXPECT_FALSE(path.getCadModelRefAt(2));
+    // Names, not display names, form the text.
+    EXPECT_EQ("axle/wheel", path.getName());
+
+    std::unique_ptr<AssemComp> copy(path.copy());
+    path.removeRefFromBack();
+    EXPECT_EQ(1u, path.getCadModelRefCount());
+    EXPECT_EQ(2u, copy->getCadModelRefCount());
+    EXPECT_EQ(c.secondWheel, copy->getCadModelRefAtEnd());
+}
+
+// The second wheel of the second axle: a quarter turn about z and a lift of 2
+// in the axle, inside an axle turned a quarter about x, moved by 10 along x
+// and scaled by 2 in the car.
+AssemComp pathToSecondWheelOfSecondAxle(const Car &c)
+{
+    AssemComp path;
+    path.addCadModelRef(c.secondAxle);
+    path.addCadModelRef(c.secondWheel);
+    return path;
+}
+
+TEST(AssemCompPlacement, CumulativeTransformComposesTwoTurnedLevels)
+{
+    Car c = makeCar();
+    const AssemComp path = pathToSecondWheelOfSecondAxle(c);
+    double rotation[9];
+    double translation[3];
+    double scale = 0;
+    path.getCumulativeTransform(rotation, translation, scale);
+
+    const double expectedRotation[9] = {0, 0, 1, -1, 0, 0, 0, -1, 0};
+    const double expectedTranslation[3] = {10, -4, 0};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(expectedRotation[i], rotation[i], 1e-12) << i;
+    }
+    expectVec3(expectedTranslation, translation, "translation");
+    EXPECT_NEAR(2.0, scale, 1e-12);
+}
+
+TEST(AssemCompPlacement, PointsAndDirectionsMapThroughEveryLevel)
+{
+    Car c = makeCar();
+    const AssemComp path = pathToSecondWheelOfSecondAxle(c);
+    const double unitX[3] = {1, 0, 0};
+    double point[3];
+    double direction[3];
+    path.transformToAssemCS(unitX, point, false);
+    path.transformToAssemCS(unitX, direction, true);
+    const double expectedPoint[3] = {10, -4, 2};
+    const double expectedDirection[3] = {0, 0, 2};
+    expectVec3(expectedPoint, point, "point");
+    expectVec3(expectedDirection, direction, "direction (scaled, not normalised)");
+
+    // The cumulative placement and the level-by-level mapping agree.
+    const double sample[3] = {0.3, -1.7, 4.2};
+    double rotation[9];
+    double translation[3];
+    double scale = 0;
+    path.getCumulativeTransform(rotation, translation, scale);
+    double viaCumulative[3];
+    modelcore::util::transformPoint(sample, rotation, translation, scale, viaCumulative);
+    double viaLevels[3];
+    path.transformToAssemCS(sample, viaLevels, false);
+    expectVec3(viaCumulative, viaLevels, "cumulative vs levels");
+}
+
+TEST(AssemCompPlacement, EmptyAndOneElementPaths)
+{
+    AssemComp empty;
+    double rotation[9];
+    double translation[3] = {7, 7, 7};
+    double scale = 0;
+    empty.getCumulativeTransform(rotation, translation, scale);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(kIdentity[i], rotation[i]);
+    }
+    expectVec3(kZero3, translation, "empty translation");
+    EXPECT_EQ(1.0, scale);
+    const double in[3] = {1, 2, 3};
+    double out[3];
+    empty.transformToAssemCS(in, out, false);
+    expectVec3(in, out, "empty path maps nothing");
+
+    // A rotation that is not orthonormal is handed back unchanged, bit for bit.
+    const double skew[9] = {1.1, 0.2, 0, 0, 0.9, 0.3, 0.1, 0, 1.3};
+    const double translationIn[3] = {0, 0, 5};
+    AssemComp single;
+    single.addCadModelRef(place("s", makePart("p", 1.0), skew, translationIn, 2.0));
+    single.getCumulativeTransform(rotation, translation, scale);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(skew[i], rotation[i]);
+    }
+    EXPECT_EQ(5.0, translation[2]);
+    EXPECT_EQ(2.0, scale);
+
+    AssemComp scaled;
+    scaled.addCadModelRef(place("s", makePart("p", 1.0), kIdentity, translationIn, 2.0));
+    const double unitX[3] = {1, 0, 0};
+    scaled.transformToAssemCS(unitX, out, true);
+    const double scaledDirection[3] = {2, 0, 0};
+    expectVec3(scaledDirection, out, "scaled direction");
+    scaled.transformToAssemCS(unitX, out, false);
+    const double scaledPoint[3] = {2, 0, 5};
+    expectVec3(scaledPoint, out, "scaled point");
+}
+
+TEST(ConstrainGeometry, SidesAreExpressedInTheAssemblyFrame)
+{
+    Car c = makeCar();
+    const AssemComp wheelPath = pathToSecondWheelOfSecondAxle(c);
+    const double loc1[3] = {1, 0, 0};
+    const double axis1[3] = {1, 0, 0};
+    const double loc2[3] = {3, 4, 5};
+    const double axis2[3] = {0, 1, 0};
+    auto hinge = boost::make_shared<Constrain>("hinge", TavitConstrainType(1), &wheelPath, nullptr,
+                                               TavitGeomType(1), TavitGeomType(1), loc1, axis1,
+                                               loc2, axis2);
+    c.car->addConstrain(hinge);
+
+    double out[3];
+    hinge->getBody1LocationInAssemCS(out);
+    const double expectedLocation[3] = {10, -4, 2};
+    expectVec3(expectedLocation, out, "location 1");
+    hinge->getBody1AxisInAssemCS(out);
+    const double expectedAxis[3] = {0, 0, 2};
+    expectVec3(expectedAxis, out, "axis 1");
+    // The side without a path is already in the assembly frame.
+    hinge->getBody2LocationInAssemCS(out);
+    expectVec3(loc2, out, "location 2");
+    hinge->getBody2AxisInAssemCS(out);
+    expectVec3(axis2, out, "axis 2");
+
+    // The same hinge on the first wheel of the first axle, found by text: no turn, no move.
+    auto firstWheel = find("axle/wheel", c.car);
+    ASSERT_NE(nullptr, firstWheel);
+    Constrain onFirst("first", TavitConstrainType(1), nullptr, firstWheel.get(), TavitGeomType(1),
+                      TavitGeomType(1), loc2, axis2, loc1, axis1);
+    onFirst.getBody2LocationInAssemCS(out);
+    expectVec3(loc1, out, "untouched location");
+}
+
+TEST(AssemCompPlacement, PathSeesLaterChangesOfItsSharedElements)
+{
+    Car c = makeCar();
+    auto path = find("axle/wheel", c.car);
+    ASSERT_NE(nullptr, path);
+    *c.firstAxle = *c.secondAxle;
+    const double unitX[3] = {1, 0, 0};
+    double out[3];
+    path->transformToAssemCS(unitX, out, false);
+    const double expected[3] = {12, 0, 0};
+    expectVec3(expected, out, "after the axle moved");
+}
+
+} // namespace

@@ -1,0 +1,407 @@
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+
+#include "modelcore/xml_numbers.hpp"
+#include "plenra_xml/xml_encoding.hpp"
+#include "plenra_xml/xml_test_files.hpp"
+
+using namespace modelcore::util;
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+using namespace xml_test;
+
+namespace {
+
+std::string formatted(double value)
+{
+    std::string text;
+    EXPECT_TRUE(to_string(text, value));
+    return text;
+}
+
+std::string formattedArray(std::vector<double> values)
+{
+    std::string text;
+    EXPECT_TRUE(to_string(text, values.data(), values.size()));
+    return text;
+}
+
+/// A numpunct that writes ',' for the decimal point, as many locales do.
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+} // namespace
+
+TEST(XmlNumbers, RealsUseSixSignificantDigitsInShorterNotation)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {2.5, "2.5"},       {1234567, "1.23457e+06"},     {0.00001, "1e-05"}, {0.1, "0.1"},
+        {123456789, "1.23457e+08"}, {0.000012345, "1.2345e-05"}, {1e-13, "1e-13"}, {-3, "-3"},
+        {100000, "100000"}, {1e6, "1e+06"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatted(c.value), c.text) << c.value;
+
+    std::string text = "old";
+    EXPECT_TRUE(to_string(text, 42));
+    EXPECT_EQ(text, "42");
+    EXPECT_TRUE(to_string(text, -7));
+    EXPECT_EQ(text, "-7");
+}
+
+TEST(XmlNumbers, ArraysZeroValuesNegligibleNextToTheLargest)
+{
+    EXPECT_EQ(formattedArray({0, 0.1, 1}), "0,0.1,1");
+    EXPECT_EQ(formattedArray({1, 1e-13, -1e-13}), "1,0,0");
+    EXPECT_EQ(formattedArray({1e-13, 1e-13}), "1e-13,1e-13");
+    EXPECT_EQ(formattedArray({0, 0, 0}), "0,0,0");
+    EXPECT_EQ(formattedArray({-2.5}), "-2.5");
+
+    // The caller's values stay as they were.
+    std::vector<double> values = {1, 1e-13, -1e-13};
+    std::string text;
+    to_string(text, values.data(), values.size());
+    EXPECT_EQ(values[1], 1e-13);
+    EXPECT_EQ(values[2], -1e-13);
+
+    // Zeroing in place makes a negative value +0, never -0.
+    s_zeroOutSmallVals(values.data(), values.size(), 1e-12);
+    EXPECT_EQ(values[2], 0.0);
+    EXPECT_FALSE(std::signbit(values[2]));
+}
+
+TEST(XmlNumbers, MatricesAreWrittenRowByRowFromColumnMajorValues)
+{
+    const double identity[] = {1, 0, 0, 1};
+    std::string text;
+    EXPECT_TRUE(to_string(text, identity, 2, 2));
+    EXPECT_EQ(text, "[1,0;0,1]");
+    const double columns[] = {1, 2, 3, 4, 5, 6}; // 2 rows, 3 columns
+    EXPECT_TRUE(to_string(text, columns, 2, 3));
+    EXPECT_EQ(text, "[1,3,5;2,4,6]");
+    EXPECT_TRUE(to_string(text, columns, 1, 1));
+    EXPECT_EQ(text, "[1]");
+}
+
+TEST(XmlNumbers, ParsingFollowsStreamRules)
+{
+    int whole = 5;
+    EXPECT_TRUE(from_string(whole, "12abc"));
+    EXPECT_EQ(whole, 12);
+    EXPECT_TRUE(from_string(whole, "  -3"));
+    EXPECT_EQ(whole, -3);
+    EXPECT_FALSE(from_string(whole, ""));
+    EXPECT_FALSE(from_string(whole, "x1"));
+    EXPECT_FALSE(from_string(whole, "99999999999"));
+    EXPECT_EQ(whole, -3) << "a failed parse leaves the target alone";
+
+    double real = 0;
+    EXPECT_TRUE(from_string(real, " 2.5e3 "));
+    EXPECT_EQ(real, 2500);
+    EXPECT_FALSE(from_string(real, ""));
+    EXPECT_FALSE(from_string(real, "abc"));
+}
+
+TEST(XmlNumbers, ArrayParsingNeedsEveryFieldAndIgnoresExtraOnes)
+{
+    const struct {
+        const char *text;
+        bool ok;
+    } cases[] = {
+        {"1,2,3", true}, {" 1, 2, 3", true}, {"1,2,3,4", true}, {"1,2", false},
+        {"1,,2", false}, {"1,2,", false},    {",1,2", false},   {"", false},
+        {"1,x,3", false},
+    };
+    for (const auto &c : cases) {
+        double values[3] = {0, 0, 0};
+        EXPECT_EQ(from_string(values, 3, c.text), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(values[0], 1);
+            EXPECT_EQ(values[1], 2);
+            EXPECT_EQ(values[2], 3);
+        }
+    }
+    double one = 0;
+    EXPECT_TRUE(from_string(&one, 1, "7,8"));
+    EXPECT_EQ(one, 7);
+}
+
+TEST(XmlNumbers, TextsIgnoreTheProcessLocale)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    std::string text;
+    to_string(text, 2.5);
+    double real = 0;
+    const bool parsed = from_string(real, "2.5");
+    std::locale::global(previous);
+    EXPECT_EQ(text, "2.5");
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(real, 2.5);
+}
+
+/// Fixture holding the XML library and one document for element tests.
+class XmlDom : public ::testing::Test {
+protected:
+    XmlDom() : doc(createPlenraDocument()), root(doc->getDocumentElement()) {}
+
+    std::string roundTripText(const std::string &text)
+    {
+        DOMElement *holder = createElement(doc.get(), "holder");
+        root->appendChild(holder);
+        holder->appendChild(createTextElement(doc.get(), "value", quoteString(text)));
+        return getChildText(holder, "value");
+    }
+
+    std::string serialized()
+    {
+        xercesc::MemBufFormatTarget target;
+        std::string error;
+        EXPECT_TRUE(serializeDocument(doc.get(), &target, error)) << error;
+        return std::string(reinterpret_cast<const char *>(target.getRawBuffer()), target.getLen());
+    }
+
+    init_xml library;
+    DocumentPtr doc;
+    DOMElement *root;
+};
+
+TEST_F(XmlDom, QuotedTextsSurviveWritingAndReading)
+{
+    EXPECT_EQ(quoteString("Arm"), "\"Arm\"");
+    EXPECT_EQ(quoteString(""), "\"\"");
+    EXPECT_EQ(quoteString("\""), "\"\"\"");
+    for (const char *text : {"Arm", "", "\"", "\"quoted\"", "a <b> & c", "two  blanks "})
+        EXPECT_EQ(roundTripText(text), text);
+}
+
+TEST_F(XmlDom, UnquotedTextsAreReturnedUnchanged)
+{
+    root->appendChild(createTextElement(doc.get(), "number", "2.5"));
+    root->appendChild(createTextElement(doc.get(), "pair", "\"\""));
+    root->appendChild(createTextElement(doc.get(), "single", "\""));
+    root->appendChild(createTextElement(doc.get(), "open", "\"abc"));
+    EXPECT_EQ(getChildText(root, "number"), "2.5");
+    EXPECT_EQ(getChildText(root, "pair"), "");
+    EXPECT_EQ(getChildText(root, "single"), "\"");
+    EXPECT_EQ(getChildText(root, "open"), "\"abc");
+    EXPECT_EQ(getChildText(root, "missing"), "");
+    root->appendChild(createElement(doc.get(), "empty"));
+    EXPECT_EQ(getChildText(root, "empty"), "");
+}
+
+TEST_F(XmlDom, LookupsSeeDirectChildrenOnlyInDocumentOrder)
+{
+    DOMElement *child = createTextElement(doc.get(), "child", "");
+    child->appendChild(createTextElement(doc.get(), "name", "\"inner\""));
+    root->appendChild(child);
+    EXPECT_EQ(findFirstElement(root, "name"), nullptr);
+    EXPECT_EQ(getChildText(root, "name"), "");
+
+    DOMElement *first = createTextElement(doc.get(), "item", "1");
+    DOMElement *second = createTextElement(doc.get(), "item", "2");
+    root->appendChild(first);
+    root->appendChild(createTextElement(doc.get(), "other", ""));
+    root->appendChild(second);
+    EXPECT_EQ(findFirstElement(root, "item"), first);
+
+    std::vector<DOMElement *> found = {nullptr};
+    collectElements(found, root, "item");
+    ASSERT_EQ(found.size(), 3u) << "the vector is appended to, not cleared";
+    EXPECT_EQ(found[1], first);
+    EXPECT_EQ(found[2], second);
+    found.clear();
+    collectElements(found, root, "item", true);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], first);
+    EXPECT_EQ(findFirstElement(nullptr, "item"), nullptr);
+    EXPECT_EQ(findFirstElement(root, std::string(300, 'x')), nullptr);
+}
+
+TEST_F(XmlDom, MaterialElementRoundTripsInItsFixedLayout)
+{
+    const tavit_vis_mat_prop material = {{0.5, 0.25, 1}, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+    EXPECT_EQ(writeMaterialProp(doc.get(), nullptr), nullptr);
+    root->appendChild(writeMaterialProp(doc.get(), &material));
+    const std::string text = serialized();
+    EXPECT_NE(text.find("<MaterialProp>\n    <color>0.5,0.25,1</color>\n    <ambient>0.1</ambient>\n"
+                        "    <diffuse>0.2</diffuse>\n    <specular>0.3</specular>\n"
+                        "    <shininess>0.4</shininess>\n    <transparency>0.5</transparency>\n"
+                        "    <emission>0.6</emission>\n  </MaterialProp>"),
+              std::string::npos)
+        << text;
+
+    const std::unique_ptr<tavit_vis_mat_prop> read = readMaterialProp(root);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->color[0], 0.5);
+    EXPECT_EQ(read->color[1], 0.25);
+    EXPECT_EQ(read->color[2], 1);
+    EXPECT_EQ(read->ambient, 0.1);
+    EXPECT_EQ(read->diffuse, 0.2);
+    EXPECT_EQ(read->specular, 0.3);
+    EXPECT_EQ(read->shininess, 0.4);
+    EXPECT_EQ(read->transparency, 0.5);
+    EXPECT_EQ(read->emission, 0.6);
+}
+
+TEST_F(XmlDom, DamagedMaterialReadsWithoutErrorAndUnparsedFieldsZero)
+{
+    EXPECT_EQ(readMaterialProp(root), nullptr);
+    DOMElement *material = createTextElement(doc.get(), "MaterialProp", "");
+    material->appendChild(createTextElement(doc.get(), "color", "0.5,0.25"));
+    material->appendChild(createTextElement(doc.get(), "ambient", "bad"));
+    material->appendChild(createTextElement(doc.get(), "emission", "3"));
+    root->appendChild(material);
+    std::unique_ptr<tavit_vis_mat_prop> read;
+    ASSERT_NO_THROW(read = readMaterialProp(root));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->color[0], 0.5) << "values before the failing field stay";
+    EXPECT_EQ(read->color[1], 0);
+    EXPECT_EQ(read->color[2], 0);
+    EXPECT_EQ(read->ambient, 0);
+    EXPECT_EQ(read->diffuse, 0);
+    EXPECT_EQ(read->emission, 3);
+}
+
+TEST_F(XmlDom, EmptyListElementIsWrittenWithStartAndEndTag)
+{
+    root->appendChild(createEmptyListElement(doc.get(), "bodies"));
+    EXPECT_NE(serialized().find("<bodies></bodies>"), std::string::npos);
+}
+
+TEST_F(XmlDom, InvalidElementNameIsPassedOnAsException)
+{
+    EXPECT_THROW(createTextElement(doc.get(), "not a name", "x"), xercesc::DOMException);
+}
+
+TEST_F(XmlDom, ErrorHandlerThrowsErrorsAsTextAndIgnoresWarnings)
+{
+    XMLCh *message = xercesc::XMLString::transcode("bad thing");
+    const xercesc::SAXParseException exception(message, nullptr, nullptr, 1, 2);
+    xercesc::XMLString::release(&message);
+    XMLErrorHandler handler;
+    EXPECT_NO_THROW(handler.warning(exception));
+    EXPECT_NO_THROW(handler.resetErrors());
+    for (auto report : {&XMLErrorHandler::error, &XMLErrorHandler::fatalError}) {
+        try {
+            (handler.*report)(exception);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::string &text) {
+            EXPECT_EQ(text, "bad thing");
+        }
+    }
+}
+
+TEST_F(XmlDom, FailedWriteLeavesExistingFileAndNoTemporary)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("model.xml");
+    writeFile(path, "previous");
+    for (int i = 0; i < 200; ++i)
+        root->appendChild(createTextElement(doc.get(), "value", std::to_string(i)));
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string error;
+    const bool written = writeDocumentFile(doc.get(), path, error);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, handler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(path), "previous");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"});
+
+    EXPECT_FALSE(writeDocumentFile(doc.get(), folder.file("missing/model.xml"), error));
+    EXPECT_FALSE(writeDocumentFile(doc.get(), folder.path, error)) << "a folder is not replaced";
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"});
+}
+
+TEST_F(XmlDom, WriteReplacesFileAndKeepsItsPermissions)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("model.xml");
+    writeFile(path, "previous");
+    chmod(path.c_str(), 0640);
+    root->appendChild(createTextElement(doc.get(), "name", "\"A\""));
+    std::string error;
+    ASSERT_TRUE(writeDocumentFile(doc.get(), path, error)) << error;
+    EXPECT_EQ(readFile(path), serialized());
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"});
+}
+
+TEST_F(XmlDom, ParserRejectsWhatIsNotAWellFormedLocalFile)
+{
+    ScratchFolder folder;
+    const std::string good = "<?xml version=\"1.0\"?>\n<PlenraXMLFile><name>\"A\"</name></PlenraXMLFile>\n";
+    writeFile(folder.file("secret.txt"), "SECRET");
+    const struct {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"not_xml", "this is not XML"},
+        {"empty", ""},
+        {"two_roots", "<a/><b/>"},
+        {"external_entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE PlenraXMLFile [\n<!ENTITY secret SYSTEM \"file://" +
+                                folder.file("secret.txt") +
+                                "\">\n]>\n<PlenraXMLFile><name>&secret;</name></PlenraXMLFile>\n"},
+        {"external_dtd", "<?xml version=\"1.0\"?>\n<!DOCTYPE PlenraXMLFile SYSTEM \"" + folder.file("secret.txt") +
+                             "\">\n<PlenraXMLFile/>\n"},
+    };
+    LocalFileParser parser;
+    for (const auto &c : cases) {
+        const std::string path = folder.file(c.name);
+        writeFile(path, c.text);
+        std::string error;
+        EXPECT_EQ(parser.parse(path, error), nullptr) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    std::string error;
+    EXPECT_EQ(parser.parse(folder.file("does_not_exist"), error), nullptr);
+
+    writeFile(folder.file("good.xml"), good);
+    DOMDocument *parsed = parser.parse(folder.file("good.xml"), error);
+    ASSERT_NE(parsed, nullptr) << error;
+    EXPECT_EQ(getChildText(parsed->getDocumentElement(), "name"), "A");
+    // A URL naming the same file is taken as a local name, which does not exist.
+    EXPECT_EQ(parser.parse("file://" + folder.file("good.xml"), error), nullptr);
+
+    // A schema that the file names is never loaded: this one would give the
+    // root a default attribute.
+    writeFile(folder.file("schema.xsd"),
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"PlenraXMLFile\">"
+              "<xs:complexType><xs:sequence><xs:any processContents=\"skip\" minOccurs=\"0\" "
+              "maxOccurs=\"unbounded\"/></xs:sequence><xs:attribute name=\"ref\" default=\"LOADED\"/>"
+              "</xs:complexType></xs:element></xs:schema>");
+    writeFile(folder.file("with_schema.xml"),
+              "<PlenraXMLFile xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "xsi:noNamespaceSchemaLocation=\"" + folder.file("schema.xsd") + "\"><name>\"A\"</name></PlenraXMLFile>");
+    parsed = parser.parse(folder.file("with_schema.xml"), error);
+    ASSERT_NE(parsed, nullptr) << error;
+    EXPECT_EQ(getAttributeText(parsed->getDocumentElement(), "ref"), "");
+}
