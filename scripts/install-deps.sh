@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libboost-dev libxerces-c-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev nlohmann-json3-dev zip
+  libzip-dev nlohmann-json3-dev
 )
 
 missing=()
