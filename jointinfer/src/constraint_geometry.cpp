@@ -1,5 +1,6 @@
 #include "jointinfer/constraint.hpp"
 
+#include "directions.hpp"
 #include "names.hpp"
 
 #include <cstdint>
@@ -28,6 +29,17 @@ unsigned keyOf(const std::string& path)
 }
 
 } // namespace
+
+bool lacksDirection(const ConstraintGeometry& geometry)
+{
+    const Vector3_T& axis = geometry.getAxis();
+    return geometry.getType() != ConstraintGeometry::Point && axis.x() == 0 && axis.y() == 0 && axis.z() == 0;
+}
+
+bool lacksDirection(const Constraint& constraint)
+{
+    return lacksDirection(constraint.getGeometryOne()) || lacksDirection(constraint.getGeometryTwo());
+}
 
 ConstraintGeometry::ConstraintGeometry(Type type, const std::vector<std::string>& instUids,
                                        const Transform3_T& transform, const Vector3_T& position,
@@ -82,6 +94,8 @@ bool ConstraintGeometry::isEquivalent(const ConstraintGeometry& other) const
         return false;
     if (m_type == Point)
         return (other.m_position - m_position).norm2() < 1e-16;
+    if (lacksDirection(*this) || lacksDirection(other))
+        return false;
     if (!Constraint::isParallel(m_axis, other.m_axis))
         return false;
     // Parallel planes of one instance are equivalent wherever they lie.

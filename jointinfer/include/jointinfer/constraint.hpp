@@ -123,7 +123,8 @@ public:
     /// Long name of the constraint kind.
     std::string typeToString() const;
 
-    /// Same kind, and the sides equivalent in either pairing.
+    /// Same kind, and the sides equivalent in either pairing; a side whose kind needs a
+    /// direction and has a zero axis is equivalent to none.
     bool isEquivalent(const Constraint& other) const;
     /// Gives a coincidence of two circles its circle kinds back.
     void revertGeometryTypeIfNeeded();

@@ -50,7 +50,8 @@ private:
     std::vector<Constraint> removeRedundant(const std::vector<Constraint>& group) const;
     bool removeIfParallel(ConstraintsByCode& byCode, const std::string& keepCode, const std::string& dropCode) const;
     // Drops from `code` every constraint whose side on the instance of one of the references
-    // has an axis parallel to that reference's axis.
+    // has an axis parallel to that reference's axis; a constraint with a side that lacks its
+    // direction stays.
     bool removeIfParallel(ConstraintsByCode& byCode, const std::string& code,
                           const std::vector<const ConstraintGeometry*>& references) const;
 
