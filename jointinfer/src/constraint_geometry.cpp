@@ -62,6 +62,52 @@ ConstraintGeometry::ConstraintGeometry(Type type, const std::vector<std::string>
 {
 }
 
+ConstraintGeometry::ConstraintGeometry(const ConstraintGeometry& other) = default;
+ConstraintGeometry::ConstraintGeometry(ConstraintGeometry&& other) noexcept = default;
+ConstraintGeometry& ConstraintGeometry::operator=(const ConstraintGeometry& other) = default;
+ConstraintGeometry& ConstraintGeometry::operator=(ConstraintGeometry&& other) noexcept = default;
+ConstraintGeometry::~ConstraintGeometry() = default;
+
+ConstraintGeometry::Type ConstraintGeometry::getType() const
+{
+    return m_type;
+}
+
+ConstraintGeometry::Type ConstraintGeometry::getOriginalType() const
+{
+    return m_originalType;
+}
+
+const std::vector<std::string>& ConstraintGeometry::getInstUids() const
+{
+    return m_instUids;
+}
+
+const std::string& ConstraintGeometry::getInstUidPath() const
+{
+    return m_instUidPath;
+}
+
+const Transform3_T& ConstraintGeometry::getTransform() const
+{
+    return m_transform;
+}
+
+const Vector3_T& ConstraintGeometry::getPosition() const
+{
+    return m_position;
+}
+
+const Vector3_T& ConstraintGeometry::getAxis() const
+{
+    return m_axis;
+}
+
+unsigned ConstraintGeometry::getKey() const
+{
+    return m_key;
+}
+
 ConstraintGeometry::Type ConstraintGeometry::getType(const std::string& name)
 {
     const auto found = s_zMapEnum.find(lookupKey(name));

@@ -106,6 +106,18 @@ Constraints2Connections::GroupKey Constraints2Connections::groupKeyOf(const Cons
                     low.getKey(), high.getKey(), low.getInstUidPath(), high.getInstUidPath()};
 }
 
+Constraints2Connections::Constraints2Connections() = default;
+Constraints2Connections::Constraints2Connections(const Constraints2Connections& other) = default;
+Constraints2Connections::Constraints2Connections(Constraints2Connections&& other) noexcept = default;
+Constraints2Connections& Constraints2Connections::operator=(const Constraints2Connections& other) = default;
+Constraints2Connections& Constraints2Connections::operator=(Constraints2Connections&& other) noexcept = default;
+Constraints2Connections::~Constraints2Connections() = default;
+
+const std::vector<Connection>& Constraints2Connections::getConnections() const
+{
+    return m_connections;
+}
+
 void Constraints2Connections::add(const Constraint& constraint)
 {
     m_groups[groupKeyOf(constraint)].push_back(constraint);
