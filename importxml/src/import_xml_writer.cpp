@@ -1,0 +1,243 @@
+#include "importxml/import_xml_writer.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <string_view>
+
+#include <boost/lexical_cast.hpp>
+
+#include "modelcore/text_util.hpp"
+
+namespace {
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>";
+
+/// Values nearer to zero than this are written as 0 where the small-value rule applies.
+constexpr double kSmallestWrittenMagnitude = 1e-16;
+
+struct Replacement {
+    unsigned char byte;
+    std::string_view text;
+};
+
+/// What Escape writes in place of a byte; every other byte is kept.
+constexpr Replacement kReplacements[] = {
+    {'"', "&quot;"},
+    {'&', "&amp;"},
+    {'\'', "&apos;"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'\t', "&#9;"},
+    {'\n', "&#10;"},
+    {'\r', "&#13;"},
+};
+
+/// U+FFFD in UTF-8, written for the control characters XML 1.0 forbids.
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+/// Replacement text by byte value, for the bytes below 0x40 (all that are replaced).
+constexpr std::array<std::string_view, 0x40> BuildReplacementTable()
+{
+    std::array<std::string_view, 0x40> table{};
+    for (unsigned char byte = 0; byte < 0x20; ++byte)
+        table[byte] = kReplacementCharacter;
+    for (const Replacement &replacement : kReplacements)
+        table[replacement.byte] = replacement.text;
+    return table;
+}
+
+constexpr std::array<std::string_view, 0x40> kReplacementTable = BuildReplacementTable();
+
+std::string_view ReplacementOf(unsigned char byte)
+{
+    return byte < kReplacementTable.size() ? kReplacementTable[byte] : std::string_view();
+}
+
+double WithoutTinyMagnitude(double value)
+{
+    return std::fabs(value) < kSmallestWrittenMagnitude ? 0.0 : value;
+}
+
+} // namespace
+
+ImportXmlWriter::ImportXmlWriter(const std::string &path)
+    : stream(path, std::ios::out | std::ios::binary | std::ios::trunc), fileName(path)
+{
+    stream.imbue(std::locale::classic());
+    stream.precision(18);
+    stream << kDeclaration;
+    EndLine();
+}
+
+ImportXmlWriter::~ImportXmlWriter() = default;
+
+bool ImportXmlWriter::IsOpen() const { return stream.is_open(); }
+
+bool ImportXmlWriter::Good() const { return stream.is_open() && !stream.fail(); }
+
+void ImportXmlWriter::OpenStartTag(const std::string &name)
+{
+    stream.put('<');
+    WriteText(name);
+}
+
+void ImportXmlWriter::WriteAttribute(const std::string &name, const std::string &value)
+{
+    stream.put(' ');
+    WriteText(name);
+    stream.write("=\"", 2);
+    WriteText(Escape(value));
+    stream.put('"');
+}
+
+void ImportXmlWriter::WriteAttribute(const std::string &name, const char *value)
+{
+    WriteAttribute(name, value != nullptr ? std::string(value) : std::string());
+}
+
+void ImportXmlWriter::WriteAttribute(const std::string &name, double value)
+{
+    stream.put(' ');
+    WriteText(name);
+    stream.write("=\"", 2);
+    WriteNumber(WithoutTinyMagnitude(value));
+    stream.put('"');
+}
+
+void ImportXmlWriter::WriteAttribute(const std::string &name, bool value)
+{
+    stream.put(' ');
+    WriteText(name);
+    stream << (value ? "=\"true\"" : "=\"false\"");
+}
+
+void ImportXmlWriter::WriteAttribute(const std::string &name, std::int32_t value)
+{
+    stream.put(' ');
+    WriteText(name);
+    stream.write("=\"", 2);
+    stream << value;
+    stream.put('"');
+}
+
+void ImportXmlWriter::CloseStartTag()
+{
+    stream.put('>');
+    EndLine();
+}
+
+void ImportXmlWriter::CloseEmptyTag()
+{
+    stream.write("/>", 2);
+    EndLine();
+}
+
+void ImportXmlWriter::WriteStartTag(const std::string &name)
+{
+    WriteStartTagText(name);
+    EndLine();
+}
+
+void ImportXmlWriter::WriteEndTag(const std::string &name)
+{
+    WriteEndTagText(name);
+    EndLine();
+}
+
+void ImportXmlWriter::WriteTextElement(const std::string &name, const std::string &text)
+{
+    WriteStartTagText(name);
+    WriteText(Escape(text));
+    WriteEndTag(name);
+}
+
+void ImportXmlWriter::WriteDoubleElement(const std::string &name, double value)
+{
+    WriteStartTagText(name);
+    WriteNumber(value);
+    WriteEndTag(name);
+}
+
+void ImportXmlWriter::WriteTripleElement(const std::string &name, double x, double y, double z)
+{
+    WriteStartTagText(name);
+    WriteNumber(WithoutTinyMagnitude(x));
+    stream.put(' ');
+    WriteNumber(WithoutTinyMagnitude(y));
+    stream.put(' ');
+    WriteNumber(WithoutTinyMagnitude(z));
+    WriteEndTag(name);
+}
+
+void ImportXmlWriter::WriteVectorElement(const std::string &name, const std::vector<double> &values)
+{
+    WriteStartTagText(name);
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (index > 0)
+            stream.put(' ');
+        WriteNumber(WithoutTinyMagnitude(values[index]));
+    }
+    WriteEndTag(name);
+}
+
+std::string ImportXmlWriter::Escape(const std::string &text)
+{
+    std::string escaped = modelcore::util::to_utf8_String(text);
+    std::size_t growth = 0;
+    for (const char byte : escaped) {
+        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
+        if (!replacement.empty())
+            growth += replacement.size() - 1;
+    }
+    if (growth == 0)
+        return escaped;
+    // Grow once and fill from the end, so no byte is read after it was overwritten.
+    const std::size_t originalSize = escaped.size();
+    escaped.resize(originalSize + growth);
+    std::size_t out = escaped.size();
+    for (std::size_t in = originalSize; in-- > 0;) {
+        const char byte = escaped[in];
+        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
+        if (replacement.empty()) {
+            escaped[--out] = byte;
+        } else {
+            out -= replacement.size();
+            std::memcpy(&escaped[out], replacement.data(), replacement.size());
+        }
+    }
+    return escaped;
+}
+
+void ImportXmlWriter::WriteText(const std::string &text)
+{
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void ImportXmlWriter::WriteNumber(double value)
+{
+    // lexical_cast gives 17 significant digits and "nan", "-nan", "inf",
+    // "-inf", whatever the stream's locale.
+    WriteText(boost::lexical_cast<std::string>(value));
+}
+
+void ImportXmlWriter::WriteStartTagText(const std::string &name)
+{
+    stream.put('<');
+    WriteText(name);
+    stream.put('>');
+}
+
+void ImportXmlWriter::WriteEndTagText(const std::string &name)
+{
+    stream.write("</", 2);
+    WriteText(name);
+    stream.put('>');
+}
+
+void ImportXmlWriter::EndLine()
+{
+    stream.put('\n');
+    stream.flush();
+}
