@@ -366,7 +366,26 @@ HRESULT SimMassProperty::GetMomentOfInertia(LONG whichFrame, VARIANT* moments) {
   if (failed(fault)) return fault->code;
   VariantInit(moments);
   if (is(fault, Fault::NullResult)) return S_OK;
-  return E_NOTIMPL;
+  const std::array<double, 9> rows = configuration_ ? configuration_->inertia : std::array<double, 9>{};
+  if (is(fault, Fault::MistypedArray)) {
+    SAFEARRAY* array = SafeArrayCreateVector(VT_I4, 0, 9);
+    LONG* values = nullptr;
+    SafeArrayAccessData(array, reinterpret_cast<void**>(&values));
+    for (int i = 0; i < 9; ++i) values[i] = LONG(rows[i]);
+    SafeArrayUnaccessData(array);
+    moments->vt = VT_ARRAY | VT_I4;
+    moments->parray = array;
+    return S_OK;
+  }
+  const ULONG count = is(fault, Fault::ShortArray) ? 5 : 9;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, count);
+  double* values = nullptr;
+  SafeArrayAccessData(array, reinterpret_cast<void**>(&values));
+  std::copy(rows.begin(), rows.begin() + count, values);
+  SafeArrayUnaccessData(array);
+  moments->vt = VT_ARRAY | VT_R8;
+  moments->parray = array;
+  return S_OK;
 }
 
 // ---- application
