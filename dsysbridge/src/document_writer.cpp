@@ -2,7 +2,7 @@
 #include <importxml/import_xml_writer.hpp>
 
 #include <cstdlib>
-#include <time.h>
+#include <wincrt.h>
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"

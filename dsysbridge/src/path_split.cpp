@@ -1,6 +1,6 @@
 #include "path_split.hpp"
 
-#include <stdlib.h>
+#include <wincrt.h>
 
 #include <vector>
 

@@ -40,7 +40,7 @@ const FailureCase failureCases[] = {
     {"IGetModelDoc", {Fault::NullResult, S_OK, "Bracket-1", 0}, "  IGetModelDoc failed", false, "<InstanceTree>\n"},
     {"get_Transform2", {Fault::Failure, E_FAIL, "Bracket-1", 0}, "  get_Transform2 failed", false,
      "<Instance name=\"Bracket-1\" uid=\"Bracket-1\" entityUid=\"Bracket*:*Default\">\n"},
-    {"get_Transform2", {Fault::NullResult, S_OK, "Shaft-1", 0}, "  get_Transform2 failed", false, nestedBracketStart},
+    {"get_Transform2", {Fault::NullResult, S_OK, "Shaft-1", 2}, "  get_Transform2 failed", false, nestedBracketStart},
     {"IInverse", {Fault::Failure, E_FAIL, "", 1}, "  IInverse failed", false, nestedBracketStart},
     {"IInverse", {Fault::NullResult, S_OK, "", 1}, "  IInverse failed", false, nestedBracketStart},
     {"IMultiply", {Fault::Failure, E_FAIL, "", 1}, "  IMultiply failed", false, nestedBracketStart},

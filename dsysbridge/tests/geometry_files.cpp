@@ -102,17 +102,18 @@ TEST_F(ExportTest, StlUnitPreferenceIsSetForEachSaveAndRestoredOnlyWhenThatIsSaf
     Fault fault;
     const char* method;
     LONG before;
+    LONG during;  // preference 211 while the file is saved
     std::vector<std::string> calls;
   } cases[] = {
-      {{}, "", 9, {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs",
+      {{}, "", 9, 1, {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs",
                    "SetUserPreferenceIntegerValue(211,9)"}},
       // The setting was not accepted: nothing to undo.
-      {{Fault::FalseResult, S_OK, "", 1}, "SetUserPreferenceIntegerValue", 9,
+      {{Fault::FalseResult, S_OK, "", 1}, "SetUserPreferenceIntegerValue", 9, 9,
        {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs"}},
       // The saved value could not be read: nothing to go back to.
-      {{Fault::Failure, E_FAIL, "", 1}, "GetUserPreferenceIntegerValue", 9,
+      {{Fault::Failure, E_FAIL, "", 1}, "GetUserPreferenceIntegerValue", 9, 1,
        {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs"}},
-      {{}, "", -1, {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs"}},
+      {{}, "", -1, 1, {"GetUserPreferenceIntegerValue(211)", "SetUserPreferenceIntegerValue(211,1)", "SaveAs"}},
   };
   for (const auto& row : cases) {
     sldworks_testing::Host sim;
@@ -131,7 +132,7 @@ TEST_F(ExportTest, StlUnitPreferenceIsSetForEachSaveAndRestoredOnlyWhenThatIsSaf
     }
     EXPECT_EQ(row.calls, calls) << row.method << " " << row.before;
     ASSERT_EQ(1u, sim.saves().size());
-    EXPECT_EQ(1, sim.saves()[0].preference211);
+    EXPECT_EQ(row.during, sim.saves()[0].preference211);
   }
 }
 

@@ -125,7 +125,7 @@ TEST_F(ExportTest, TranslationBelowFiveTimesTenToTheMinusSixteenIsZeroedButRotat
   model.top.configuration("Default").add(model.plate, "Default", "Plate-1").transform(placement);
 
   const ExportOutcome outcome = Run();
-  EXPECT_NE(std::string::npos, outcome.xml.find("<Rotation>1 4.4408920985006262e-16 0 0 1 0 0 0 1</Rotation>\n"
+  EXPECT_NE(std::string::npos, outcome.xml.find("<Rotation>1 0 0 4.4408920985006262e-16 1 0 0 0 1</Rotation>\n"
                                                 "<Translation>0 0 0.5</Translation>"))
       << outcome.xml;
 }
