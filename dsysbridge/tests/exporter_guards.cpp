@@ -52,14 +52,31 @@ TEST_F(ExportTest, NonAssemblyActiveDocumentOpensNoFile) {
   EXPECT_EQ(0, host.outstandingReferences());
 }
 
-TEST_F(ExportTest, UnwritableFileEndsTheExportWithItsPath) {
-  host.assembly("/m/Top.SLDASM").configuration("Default");
-  auto& top = host.assembly("/m/Top2.SLDASM");
+TEST_F(ExportTest, FileThatCannotBeOpenedEndsTheExportWithItsPath) {
+  auto& top = host.assembly("/m/Top.SLDASM");
   top.configuration("Default");
   host.activate(top);
   xmlPath = directory + "missing-folder/out.xml";
   const ExportOutcome outcome = Run();
   EXPECT_EQ("The file could not be written: " + xmlPath, outcome.message);
+  EXPECT_EQ(0, host.outstandingReferences());
+}
+
+TEST_F(ExportTest, FileThatCannotBeWrittenEndsTheExportWithItsPath) {
+  auto& top = host.assembly("/m/Top.SLDASM");
+  top.configuration("Default");
+  host.activate(top);
+  std::string message;
+  {
+    SwExportAssemblyXML exporter(host.application(), "/dev/full");  // opens, but every write fails
+    exporter.m_geometryFormat = 7;
+    try {
+      exporter.Export();
+    } catch (const std::string& thrown) {
+      message = thrown;
+    }
+  }
+  EXPECT_EQ("The file could not be written: /dev/full", message);
   EXPECT_EQ(0, host.outstandingReferences());
 }
 

@@ -18,6 +18,30 @@ struct SwExportAssemblyXMLTestAccess {
 
 namespace {
 
+HostPtr<IModelDoc2> ActiveDocument(sldworks_testing::Host& host) {
+  HostPtr<IModelDoc2> document;
+  host.application()->get_ActiveDoc(document.Out());
+  return document;
+}
+
+/// The root component of the document's shown configuration.
+HostPtr<IComponent2> RootComponent(IModelDoc2* document) {
+  HostPtr<IConfiguration> configuration;
+  document->IGetActiveConfiguration(configuration.Out());
+  HostPtr<IUnknown> root;
+  configuration->GetRootComponent(root.Out());
+  return root.Query<IComponent2>(IID_IComponent2);
+}
+
+/// The component's children, each held.
+std::vector<HostPtr<IComponent2>> Children(IComponent2* parent) {
+  LONG count = 0;
+  parent->IGetChildrenCount(&count);
+  std::vector<IComponent2*> raw(std::size_t(count), nullptr);
+  parent->IGetChildren(raw.data());
+  return std::vector<HostPtr<IComponent2>>(raw.begin(), raw.end());
+}
+
 /// The lines of the file between the declaration and the end, one string.
 std::string Body(const std::string& xml) { return xml.substr(xml.find('\n') + 1); }
 
@@ -190,21 +214,9 @@ TEST_F(ExportTest, InstancePathHasOneUidPerLevel) {
     {
       SwExportAssemblyXML exporter(sim.application(), xmlPath);
       SwExportAssemblyXMLTestAccess::OpenWriter(exporter, xmlPath);
-      IModelDoc2* top = nullptr;
-      sim.application()->get_ActiveDoc(&top);
-      IConfiguration* configuration = nullptr;
-      top->IGetActiveConfiguration(&configuration);
-      IUnknown* rootUnknown = nullptr;
-      configuration->GetRootComponent(&rootUnknown);
-      IComponent2* root = nullptr;
-      rootUnknown->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&root));
-      IComponent2* child = nullptr;
-      root->IGetChildren(&child);
-      exporter.WriteInstancePath(child);
+      const auto children = Children(RootComponent(ActiveDocument(sim).Get()).Get());
+      exporter.WriteInstancePath(children.at(0).Get());
       SwExportAssemblyXMLTestAccess::CloseWriter(exporter);
-      for (IUnknown* object : std::initializer_list<IUnknown*>{top, configuration, rootUnknown, root, child}) {
-        object->Release();
-      }
     }
     EXPECT_EQ(row.expected, Body(ReadFile(xmlPath))) << row.fullName;
     EXPECT_EQ(0, sim.outstandingReferences());
@@ -224,39 +236,18 @@ TEST(FindComponentByShortName, MatchesTheTextAfterTheLastSlashFirstMatchWinning)
   top.configuration("Default").add(sub, "Default", "Sub-1");
   sim.activate(top);
 
-  IModelDoc2* topDocument = nullptr;
-  sim.application()->get_ActiveDoc(&topDocument);
-  IConfiguration* configuration = nullptr;
-  topDocument->IGetActiveConfiguration(&configuration);
-  IUnknown* rootUnknown = nullptr;
-  configuration->GetRootComponent(&rootUnknown);
-  IComponent2* root = nullptr;
-  rootUnknown->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&root));
-  IComponent2* subComponent = nullptr;
-  root->IGetChildren(&subComponent);
-  IComponent2* nested[3] = {};
-  subComponent->IGetChildren(nested);  // named Sub-1/Spacer-1, Sub-1/Bracket-2, Sub-1/Bracket-2
+  {
+    const auto subComponent = Children(RootComponent(ActiveDocument(sim).Get()).Get()).at(0);
+    const auto nested = Children(subComponent.Get());  // Sub-1/Spacer-1, Sub-1/Bracket-2, Sub-1/Bracket-2
+    HostPtr<IModelDoc2> subDocument;
+    subComponent->IGetModelDoc(subDocument.Out());
+    const auto ownHeld = Children(RootComponent(subDocument.Get()).Get());  // Spacer-1, Bracket-2, Bracket-2
+    IComponent2* own[3] = {ownHeld[0].Get(), ownHeld[1].Get(), ownHeld[2].Get()};
 
-  IModelDoc2* subDocument = nullptr;
-  subComponent->IGetModelDoc(&subDocument);
-  IConfiguration* subConfiguration = nullptr;
-  subDocument->IGetActiveConfiguration(&subConfiguration);
-  IUnknown* subRootUnknown = nullptr;
-  subConfiguration->GetRootComponent(&subRootUnknown);
-  IComponent2* subRoot = nullptr;
-  subRootUnknown->QueryInterface(IID_IComponent2, reinterpret_cast<void**>(&subRoot));
-  IComponent2* own[3] = {};
-  subRoot->IGetChildren(own);  // named Spacer-1, Bracket-2, Bracket-2
-
-  EXPECT_EQ(own[1], FindComponentByShortName(nested[2], own, 3));
-  EXPECT_EQ(own[0], FindComponentByShortName(nested[0], own, 3));
-  EXPECT_EQ(nullptr, FindComponentByShortName(nested[1], own, 1));
-  EXPECT_EQ(nullptr, FindComponentByShortName(nested[1], own, 0));
-  for (IUnknown* object : std::initializer_list<IUnknown*>{topDocument, configuration, rootUnknown, root, subComponent,
-                                                           nested[0], nested[1], nested[2], subDocument,
-                                                           subConfiguration, subRootUnknown, subRoot, own[0], own[1],
-                                                           own[2]}) {
-    object->Release();
+    EXPECT_EQ(own[1], FindComponentByShortName(nested[2].Get(), own, 3));
+    EXPECT_EQ(own[0], FindComponentByShortName(nested[0].Get(), own, 3));
+    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1].Get(), own, 1));
+    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1].Get(), own, 0));
   }
   EXPECT_EQ(0, sim.outstandingReferences());
 }

@@ -182,21 +182,17 @@ Host::Host() : state_(std::make_unique<State>()) {
 
 Host::~Host() = default;
 
-Document& Host::part(const std::string& pathName) {
-  auto sim = std::make_unique<SimDocument>(*state_, pathName, 1);
+Document& Host::addDocument(const std::string& pathName, LONG type) {
+  auto sim = std::make_unique<SimDocument>(*state_, pathName, type);
   state_->documentsByPath[pathName] = sim.get();
   documents_.push_back(std::unique_ptr<Document>(new Document(sim.get())));
   state_->documents.push_back(std::move(sim));
   return *documents_.back();
 }
 
-Document& Host::assembly(const std::string& pathName) {
-  auto sim = std::make_unique<SimDocument>(*state_, pathName, 2);
-  state_->documentsByPath[pathName] = sim.get();
-  documents_.push_back(std::unique_ptr<Document>(new Document(sim.get())));
-  state_->documents.push_back(std::move(sim));
-  return *documents_.back();
-}
+Document& Host::part(const std::string& pathName) { return addDocument(pathName, 1); }
+
+Document& Host::assembly(const std::string& pathName) { return addDocument(pathName, 2); }
 
 ISldWorks* Host::application() { return static_cast<SimApplication*>(state_->application.get()); }
 

@@ -170,6 +170,8 @@ class Host {
   struct State;
 
  private:
+  Document& addDocument(const std::string& pathName, LONG type);
+
   std::unique_ptr<State> state_;
   std::vector<std::unique_ptr<Document>> documents_;
 };
