@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <locale>
 #include <string_view>
 
@@ -53,6 +52,42 @@ constexpr std::array<std::string_view, 0x40> kReplacementTable = BuildReplacemen
 std::string_view ReplacementOf(unsigned char byte)
 {
     return byte < kReplacementTable.size() ? kReplacementTable[byte] : std::string_view();
+}
+
+/// True when text holds no byte above 0x7F.
+bool IsAscii(std::string_view text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+
+/// Bytes that replacing the special bytes of text adds to it.
+std::size_t EscapeGrowth(std::string_view text)
+{
+    std::size_t growth = 0;
+    for (const char byte : text) {
+        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
+        if (!replacement.empty())
+            growth += replacement.size() - 1;
+    }
+    return growth;
+}
+
+/// text with its special bytes replaced, built in one allocation.
+std::string EscapedCopy(std::string_view text, std::size_t growth)
+{
+    std::string escaped;
+    escaped.reserve(text.size() + growth);
+    for (const char byte : text) {
+        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
+        if (replacement.empty())
+            escaped += byte;
+        else
+            escaped += replacement;
+    }
+    return escaped;
 }
 
 double WithoutTinyMagnitude(double value)
@@ -184,30 +219,15 @@ void ImportXmlWriter::WriteVectorElement(const std::string &name, const std::vec
 
 std::string ImportXmlWriter::Escape(const std::string &text)
 {
-    std::string escaped = modelcore::util::to_utf8_String(text);
-    std::size_t growth = 0;
-    for (const char byte : escaped) {
-        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
-        if (!replacement.empty())
-            growth += replacement.size() - 1;
-    }
-    if (growth == 0)
-        return escaped;
-    // Grow once and fill from the end, so no byte is read after it was overwritten.
-    const std::size_t originalSize = escaped.size();
-    escaped.resize(originalSize + growth);
-    std::size_t out = escaped.size();
-    for (std::size_t in = originalSize; in-- > 0;) {
-        const char byte = escaped[in];
-        const std::string_view replacement = ReplacementOf(static_cast<unsigned char>(byte));
-        if (replacement.empty()) {
-            escaped[--out] = byte;
-        } else {
-            out -= replacement.size();
-            std::memcpy(&escaped[out], replacement.data(), replacement.size());
-        }
-    }
-    return escaped;
+    // The conversion reads up to the first NUL; so does the shortcut. Every
+    // ANSI code page is ASCII below 0x80, so such text is its own UTF-8 and
+    // is escaped in one allocation without converting it.
+    const std::string_view visible(text.c_str());
+    if (IsAscii(visible))
+        return EscapedCopy(visible, EscapeGrowth(visible));
+    std::string utf8 = modelcore::util::to_utf8_String(text);
+    const std::size_t growth = EscapeGrowth(utf8);
+    return growth == 0 ? utf8 : EscapedCopy(utf8, growth);
 }
 
 void ImportXmlWriter::WriteText(const std::string &text)

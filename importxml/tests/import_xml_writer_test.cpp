@@ -9,12 +9,12 @@
 
 #include <unicode/ucnv.h>
 
-#include "import_xml_test_files.hpp"
 #include "importxml/import_xml_vocabulary.hpp"
 #include "importxml/import_xml_writer.hpp"
+#include "xml_test_files.hpp"
 
-using import_xml_test::readFile;
-using import_xml_test::ScratchFolder;
+using xml_test::readFile;
+using xml_test::ScratchFolder;
 
 namespace {
 
@@ -198,14 +198,29 @@ TEST(ImportXmlWriter, EscapeReplacesSpecialCharactersAndKeepsOrdinaryNames)
         {"other controls", "a\x01" "b\x1F" "c\x1B", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD"},
         {"delete is allowed", "a\x7F" "b", "a\x7F" "b"},
         {"everything at once", "\t<\x02>\t", "&#9;&lt;\xEF\xBF\xBD&gt;&#9;"},
+        {"UTF-8 name with entities", "\xC3\xA4<\t", "\xC3\xA4&lt;&#9;"},
+        {"text ends at a NUL", std::string("ab\0<c", 5), "ab"},
+        {"UTF-8 text ends at a NUL", std::string("\xC3\xA4\0<c", 5), "\xC3\xA4"},
     };
     for (const EscapeCase &c : cases)
         EXPECT_EQ(ImportXmlWriter::Escape(c.text), c.expected) << c.label;
 }
 
+/// Switches the process code page (ICU's default converter) for one scope.
+class ScopedCodePage {
+public:
+    explicit ScopedCodePage(const char *name) : previous(ucnv_getDefaultName()) { ucnv_setDefaultName(name); }
+    ~ScopedCodePage() { ucnv_setDefaultName(previous.c_str()); }
+    ScopedCodePage(const ScopedCodePage &) = delete;
+    ScopedCodePage &operator=(const ScopedCodePage &) = delete;
+
+private:
+    std::string previous;
+};
+
 TEST(ImportXmlWriter, EscapeConvertsAWindows1252NameToUtf8)
 {
-    import_xml_test::ScopedCodePage codePage("windows-1252");
+    ScopedCodePage codePage("windows-1252");
     if (std::string(ucnv_getDefaultName()) == "UTF-8") {
         // This ICU build fixes the code page to UTF-8: a lone 1252 byte is
         // then no character, and the result must still be UTF-8.
