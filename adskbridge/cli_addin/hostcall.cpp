@@ -125,6 +125,16 @@ HRESULT getConverted(IDispatch* object, DISPID id, VARTYPE type, CComVariant& va
   return hr;
 }
 
+/// Reads a property as a value of the type, taken from the VARIANT's field of that type.
+template <class T>
+HRESULT getScalar(IDispatch* object, DISPID id, VARTYPE type, T VARIANT::*field, T* result) {
+  if (!result) return E_POINTER;
+  CComVariant value;
+  const HRESULT hr = getConverted(object, id, type, value);
+  if (SUCCEEDED(hr)) *result = value.*field;
+  return hr;
+}
+
 }  // namespace
 
 HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
@@ -146,27 +156,15 @@ HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
 }
 
 HRESULT HostGetLong(IDispatch* object, DISPID id, LONG* result) {
-  if (!result) return E_POINTER;
-  CComVariant value;
-  const HRESULT hr = getConverted(object, id, VT_I4, value);
-  if (SUCCEEDED(hr)) *result = value.lVal;
-  return hr;
+  return getScalar(object, id, VT_I4, &VARIANT::lVal, result);
 }
 
 HRESULT HostGetBool(IDispatch* object, DISPID id, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  CComVariant value;
-  const HRESULT hr = getConverted(object, id, VT_BOOL, value);
-  if (SUCCEEDED(hr)) *result = value.boolVal;
-  return hr;
+  return getScalar(object, id, VT_BOOL, &VARIANT::boolVal, result);
 }
 
 HRESULT HostGetDouble(IDispatch* object, DISPID id, double* result) {
-  if (!result) return E_POINTER;
-  CComVariant value;
-  const HRESULT hr = getConverted(object, id, VT_R8, value);
-  if (SUCCEEDED(hr)) *result = value.dblVal;
-  return hr;
+  return getScalar(object, id, VT_R8, &VARIANT::dblVal, result);
 }
 
 HRESULT HostGetText(IDispatch* object, DISPID id, CString* result) {

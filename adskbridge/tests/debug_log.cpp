@@ -73,6 +73,18 @@ TEST_F(DebugLog, LineNamesTheSourceAndLineAndEndsWithCrLf) {
   EXPECT_EQ(expected, fileText(path_));
 }
 
+TEST_F(DebugLog, WideMessagesAreNarrowedToTheThreadCodePage) {
+  setenv("INVENTOR_DEBUG_FILE", path_.c_str(), 1);
+  {
+    win32_testing::ScopedAnsiCodePage westernEurope(1252);
+    INVENTOR_DEBUG_LOG(u"  caf\u00e9");
+  }
+  INVENTOR_DEBUG_LOG(u"  caf\u00e9");
+  const std::string text = fileText(path_);
+  EXPECT_NE(std::string::npos, text.find(":   caf\xe9\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find(":   caf\xc3\xa9\r\n")) << text;
+}
+
 TEST_F(DebugLog, ReopeningAfterACloseTruncatesAndRereadsTheVariable) {
   setenv("INVENTOR_DEBUG_FILE", path_.c_str(), 1);
   INVENTOR_DEBUG_LOG("first");

@@ -172,19 +172,24 @@ TEST_F(SettingsDialog, OkTakesValidatedValuesAndCancelTakesNothing) {
 
 TEST_F(SettingsDialog, DigitsOnlyFieldsRefuseEverythingButDigits) {
   openAssembly(inventor::units::Millimeter);
-  const auto& refused =
-      run(DialogScript()
-              .type(IDC_LINEAR_TOLERANCE, u"1.5")
-              .type(IDC_ANGULAR_TOLERANCE, u"-e")
-              .type(IDC_RELATIVE_TOLERANCE, u"-1e-9")
-              .capture()
-              .click(IDCANCEL),
-          IDCANCEL);
-  EXPECT_EQ(u".-e", refused.refusedCharacters);
-  const auto& typed = refused.snapshots.at(1);
-  EXPECT_EQ(u"15", typed.control(IDC_LINEAR_TOLERANCE)->text);
-  EXPECT_EQ(u"1e-05", typed.control(IDC_ANGULAR_TOLERANCE)->text);  // nothing typed got in
-  EXPECT_EQ(u"-1e-9", typed.control(IDC_RELATIVE_TOLERANCE)->text);
+  struct Case {
+    int control;
+    const char16_t* typed;
+    const char16_t* shown;
+    const char16_t* refused;
+  };
+  const Case cases[] = {
+      {IDC_LINEAR_TOLERANCE, u"1.5", u"15", u"."},
+      {IDC_LINEAR_TOLERANCE, u"-2", u"2", u"-"},
+      {IDC_LINEAR_TOLERANCE, u"3e", u"3", u"e"},
+      {IDC_ANGULAR_TOLERANCE, u".-e", u"1e-05", u".-e"},  // nothing typed got in
+      {IDC_RELATIVE_TOLERANCE, u"-1.5e-9", u"-1.5e-9", u""},
+  };
+  for (const Case& c : cases) {
+    const auto& typed = run(DialogScript().type(c.control, c.typed).capture().click(IDCANCEL), IDCANCEL);
+    EXPECT_EQ(std::u16string(c.refused), typed.refusedCharacters) << c.control;
+    EXPECT_EQ(std::u16string(c.shown), typed.snapshots.at(1).control(c.control)->text) << c.control;
+  }
 }
 
 }  // namespace
