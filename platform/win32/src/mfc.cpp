@@ -139,6 +139,20 @@ void moduleRegistered(HMODULE module, LPCWSTR name) {
   }
 }
 
+void windowDestroyed(HWND window) {
+  WindowObjects& objects = windowObjects();
+  auto attached = objects.attached.find(window);
+  if (attached != objects.attached.end()) {
+    attached->second->m_hWnd = nullptr;  // as the framework forgets the handle when its window goes
+    objects.attached.erase(attached);
+  }
+  auto temporary = objects.temporary.find(window);
+  if (temporary != objects.temporary.end()) {
+    temporary->second->m_hWnd = nullptr;
+    objects.temporary.erase(temporary);
+  }
+}
+
 }  // namespace win32_standin
 
 AFX_MODULE_STATE* AfxGetStaticModuleState() { return &dllModuleState(); }

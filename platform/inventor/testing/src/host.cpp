@@ -215,7 +215,8 @@ HRESULT HostObject::dispatch(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
   const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   if (put) {
     member = find(id, Access::Put);
-    if (member && (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) {
+    if (member && (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+                   params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)) {
       return DISP_E_PARAMNOTFOUND;
     }
   } else {
