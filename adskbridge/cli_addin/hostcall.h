@@ -99,5 +99,10 @@ HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item);
 
 /// Throws _com_error with the HRESULT when it is a failure: the raising form of a host call.
 void RaiseOnFailure(HRESULT hr);
+/// Reads a property in the raising form: a failed read throws _com_error.
+template <class... Args>
+void HostGetRaising(IDispatch* object, DISPID id, VARIANT* result, Args&&... args) {
+  RaiseOnFailure(HostGet(object, id, result, std::forward<Args>(args)...));
+}
 /// Reads an object property in the raising form.
 CComPtr<IDispatch> HostGetObjectRaising(IDispatch* object, DISPID id);

@@ -50,3 +50,11 @@ void WriteDebugLogLine(std::ostream& log, const char* sourceFile, int line, LPCW
       WriteDebugLogLine(*debugLog_, __FILE__, __LINE__, message);                \
     }                                                                            \
   } while (0)
+
+/// Writes the failure text of a host call as a debug-log line, then throws it as a standard string.
+#define INVENTOR_LOG_AND_THROW(failureText)       \
+  do {                                            \
+    const std::string failureText_(failureText);  \
+    INVENTOR_DEBUG_LOG(failureText_);             \
+    throw failureText_;                           \
+  } while (0)

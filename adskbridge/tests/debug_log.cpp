@@ -110,6 +110,21 @@ TEST_F(DebugLog, ReopeningAfterACloseTruncatesAndRereadsTheVariable) {
   EXPECT_EQ(nullptr, GetDebugLog());
 }
 
+TEST_F(DebugLog, FailureTextIsLoggedThenThrown) {
+  setenv("INVENTOR_DEBUG_FILE", path_.c_str(), 1);
+  const int line = __LINE__ + 2;
+  try {
+    INVENTOR_LOG_AND_THROW("  get_ActiveDocument failed.");
+  } catch (const std::string& text) {
+    EXPECT_EQ("  get_ActiveDocument failed.", text);
+  }
+  EXPECT_EQ("adskbridge/tests/debug_log:" + std::to_string(line) + ":   get_ActiveDocument failed.\r\n",
+            fileText(path_));
+  CloseDebugLog();
+  unsetenv("INVENTOR_DEBUG_FILE");
+  EXPECT_THROW(INVENTOR_LOG_AND_THROW("  Invert failed."), std::string);
+}
+
 TEST_F(DebugLog, UnopenableFileLosesLinesQuietly) {
   setenv("INVENTOR_DEBUG_FILE", (folder_ + "/missing/debug.log").c_str(), 1);
   std::ostream* log = GetDebugLog();

@@ -156,6 +156,9 @@ TEST_F(HostCall, RaisingFormThrowsTheComErrorWithItsResult) {
   } catch (const _com_error& error) {
     EXPECT_EQ(DISP_E_EXCEPTION, error.Error());
   }
+  CComVariant unread(u"kept until the failure");
+  EXPECT_THROW(HostGetRaising(&application, dispid::Application_TransientObjects, &unread), _com_error);
+  EXPECT_EQ(VT_EMPTY, unread.vt);
   HostObject& options = host_.makeObject("GeneralOptions");
   application.property(dispid::Application_TransientObjects, &options);
   application.clearFailures();
