@@ -118,7 +118,7 @@ TEST_F(HostCall, TypedReadsAndCollections) {
 
 TEST_F(HostCall, FailuresClearResultsAndArgumentsAndNullObjectsAreRefused) {
   HostObject& documents = host_.makeObject("Documents");
-  documents.member(dispid::Documents_Open, Access::Method, {VT_BSTR, VT_DISPATCH, VT_BOOL},
+  documents.member(dispid::Documents_OpenWithOptions, Access::Method, {VT_BSTR, VT_DISPATCH, VT_BOOL},
                    [](const Arguments&, VARIANT* result) {
                      // Answers, then fails: the half-made answer must not leak.
                      result->vt = VT_BSTR;
@@ -127,17 +127,17 @@ TEST_F(HostCall, FailuresClearResultsAndArgumentsAndNullObjectsAreRefused) {
                    });
   HostObject& options = host_.makeObject("NameValueMap");
   CComVariant result(u"earlier");
-  EXPECT_EQ(E_FAIL, HostMethod(&documents, dispid::Documents_Open, &result, HostArg::Text(u"C:\\a.iam"),
+  EXPECT_EQ(E_FAIL, HostMethod(&documents, dispid::Documents_OpenWithOptions, &result, HostArg::Text(u"C:\\a.iam"),
                                HostArg::Object(&options), HostArg::Bool(false)));
   EXPECT_EQ(VT_EMPTY, result.vt);
 
-  documents.fail(dispid::Documents_Open, RPC_E_DISCONNECTED, 1);
-  EXPECT_EQ(RPC_E_DISCONNECTED, HostMethod(&documents, dispid::Documents_Open, &result, HostArg::Text(u"x"),
+  documents.fail(dispid::Documents_OpenWithOptions, RPC_E_DISCONNECTED, 1);
+  EXPECT_EQ(RPC_E_DISCONNECTED, HostMethod(&documents, dispid::Documents_OpenWithOptions, &result, HostArg::Text(u"x"),
                                            HostArg::Object(&options), HostArg::Bool(true)));
-  EXPECT_EQ(DISP_E_BADPARAMCOUNT, HostMethod(&documents, dispid::Documents_Open, &result, HostArg::Text(u"x")));
+  EXPECT_EQ(DISP_E_BADPARAMCOUNT, HostMethod(&documents, dispid::Documents_OpenWithOptions, &result, HostArg::Text(u"x")));
 
   const std::size_t calls = host_.journal().size();
-  EXPECT_EQ(E_POINTER, HostMethod(nullptr, dispid::Documents_Open, &result, HostArg::Text(u"x"),
+  EXPECT_EQ(E_POINTER, HostMethod(nullptr, dispid::Documents_OpenWithOptions, &result, HostArg::Text(u"x"),
                                   HostArg::Object(&options), HostArg::Bool(true)));
   CComPtr<IDispatch> object;
   EXPECT_EQ(E_POINTER, HostGetObject(nullptr, dispid::Document_UnitsOfMeasure, &object));
@@ -159,7 +159,7 @@ TEST_F(HostCall, RaisingFormThrowsTheComErrorWithItsResult) {
   CComVariant unread(u"kept until the failure");
   EXPECT_THROW(HostGetRaising(&application, dispid::Application_TransientObjects, &unread), _com_error);
   EXPECT_EQ(VT_EMPTY, unread.vt);
-  HostObject& options = host_.makeObject("GeneralOptions");
+  HostObject& options = host_.makeObject("Options");
   application.property(dispid::Application_TransientObjects, &options);
   application.clearFailures();
   EXPECT_EQ(&options, HostGetObjectRaising(&application, dispid::Application_TransientObjects).p);

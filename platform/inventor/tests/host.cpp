@@ -59,7 +59,7 @@ TEST(SimulatedInventor, ApplicationServesItsActiveDocumentAndUnits) {
   VariantClear(&units);
 
   VARIANT window;
-  ASSERT_EQ(S_OK, invoke(&host.application(), dispid::Application_MainFrameHWND, DISPATCH_PROPERTYGET, {}, &window));
+  ASSERT_EQ(S_OK, invoke(&host.application(), dispid::Application_MainWindowHandle, DISPATCH_PROPERTYGET, {}, &window));
   EXPECT_EQ(host.mainWindow(), reinterpret_cast<HWND>(std::intptr_t(window.lVal)));
   EXPECT_EQ(0, host.outstandingReferences());
   EXPECT_EQ(0, host.overReleases());

@@ -7,15 +7,15 @@ namespace dispid = inventor::dispid;
 
 Host::Host() {
   mainWindow_ = win32_testing::createTopLevelWindow(u"Autodesk Inventor");
-  HostObject& options = makeObject("GeneralOptions");
-  options.property(dispid::GeneralOptions_BatchOption, LONG(0), true);
+  HostObject& options = makeObject("Options");
+  options.property(dispid::Options_BatchOption, LONG(0), true);
   HostObject& version = makeObject("SoftwareVersion");
-  version.property(dispid::SoftwareVersion_Major, LONG(25)).property(dispid::SoftwareVersion_DisplayVersion, u"2021");
+  version.property(dispid::SoftwareVersion_Major, LONG(25)).property(dispid::SoftwareVersion_VersionText, u"25.0");
   HostObject& documents = makeCollection("Documents", {});
   application_ = &makeObject("Application");
   application_->property(dispid::Application_ActiveDocument, static_cast<HostObject*>(nullptr))
-      .property(dispid::Application_MainFrameHWND, LONG(reinterpret_cast<std::intptr_t>(mainWindow_)))
-      .property(dispid::Application_GeneralOptions, &options)
+      .property(dispid::Application_MainWindowHandle, LONG(reinterpret_cast<std::intptr_t>(mainWindow_)))
+      .property(dispid::Application_Options, &options)
       .property(dispid::Application_SoftwareVersion, &version)
       .property(dispid::Application_Documents, &documents)
       .property(dispid::Application_ExportSwitch, true, true);
