@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <wincrt.h>
+
 #include "inventor2varndefines.h"
 
 namespace {
@@ -71,6 +73,11 @@ TEST_F(DebugLog, LineNamesTheSourceAndLineAndEndsWithCrLf) {
                                std::to_string(line + 2) + ":   wide \xc3\xa9 text\r\n";
   // Each line is flushed: readable while the log is open.
   EXPECT_EQ(expected, fileText(path_));
+  // Opened for output only, in text mode, letting others read and write the file meanwhile.
+  ASSERT_FALSE(win32_testing::fileOpenings().empty());
+  EXPECT_EQ(path_, win32_testing::fileOpenings().back().path);
+  EXPECT_EQ("wt", win32_testing::fileOpenings().back().mode);
+  EXPECT_EQ(_SH_DENYNO, win32_testing::fileOpenings().back().shareFlag);
 }
 
 TEST_F(DebugLog, WideMessagesAreNarrowedToTheThreadCodePage) {
