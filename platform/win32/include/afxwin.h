@@ -181,4 +181,5 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   void click(int controlId);
   bool ended_ = false;
   int result_ = 0;
+  std::size_t runIndex_ = 0;  // this run's place in the stand-in's journal
 };

@@ -23,7 +23,7 @@ std::u16string widen(const char* text) {
 
 int toLowerAscii(WCHAR ch) { return ch >= u'A' && ch <= u'Z' ? ch - u'A' + u'a' : ch; }
 
-/// Pads text to the width, on the left unless the spec has '-'.
+/// Pads text to the width, on the left unless the conversion has '-'.
 void appendPadded(std::u16string& out, const std::u16string& text, int width, bool leftAlign) {
   const int padding = width > int(text.size()) ? width - int(text.size()) : 0;
   if (!leftAlign) out.append(std::size_t(padding), u' ');
@@ -38,7 +38,7 @@ void formatInto(std::u16string& out, LPCWSTR format, va_list arguments) {
       out.push_back(*at);
       continue;
     }
-    std::string spec = "%";
+    std::string narrowFormat = "%";
     ++at;
     if (*at == u'%') {
       out.push_back(u'%');
@@ -47,32 +47,32 @@ void formatInto(std::u16string& out, LPCWSTR format, va_list arguments) {
     bool leftAlign = false;
     while (*at == u'-' || *at == u'+' || *at == u' ' || *at == u'#' || *at == u'0') {
       leftAlign = leftAlign || *at == u'-';
-      spec.push_back(char(*at++));
+      narrowFormat.push_back(char(*at++));
     }
     int width = -1;
     if (*at == u'*') {
       width = va_arg(arguments, int);
-      spec += std::to_string(width);
+      narrowFormat += std::to_string(width);
       ++at;
     } else {
       while (*at >= u'0' && *at <= u'9') {
         width = (width < 0 ? 0 : width * 10) + (*at - u'0');
-        spec.push_back(char(*at++));
+        narrowFormat.push_back(char(*at++));
       }
     }
     int precision = -1;
     if (*at == u'.') {
-      spec.push_back('.');
+      narrowFormat.push_back('.');
       ++at;
       precision = 0;
       if (*at == u'*') {
         precision = va_arg(arguments, int);
-        spec += std::to_string(precision);
+        narrowFormat += std::to_string(precision);
         ++at;
       } else {
         while (*at >= u'0' && *at <= u'9') {
           precision = precision * 10 + (*at - u'0');
-          spec.push_back(char(*at++));
+          narrowFormat.push_back(char(*at++));
         }
       }
     }
@@ -100,20 +100,20 @@ void formatInto(std::u16string& out, LPCWSTR format, va_list arguments) {
       case u'o': {
         const char type = char(conversion);
         if (length == LongLong) {
-          spec += "ll";
-          spec.push_back(type);
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(arguments, long long));
+          narrowFormat += "ll";
+          narrowFormat.push_back(type);
+          std::snprintf(buffer, sizeof buffer, narrowFormat.c_str(), va_arg(arguments, long long));
         } else if (length == Size) {
-          spec += "z";
-          spec.push_back(type);
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(arguments, std::size_t));
+          narrowFormat += "z";
+          narrowFormat.push_back(type);
+          std::snprintf(buffer, sizeof buffer, narrowFormat.c_str(), va_arg(arguments, std::size_t));
         } else if (length == Long) {
-          spec += "l";
-          spec.push_back(type);
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(arguments, long));
+          narrowFormat += "l";
+          narrowFormat.push_back(type);
+          std::snprintf(buffer, sizeof buffer, narrowFormat.c_str(), va_arg(arguments, long));
         } else {
-          spec.push_back(type);
-          std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(arguments, int));
+          narrowFormat.push_back(type);
+          std::snprintf(buffer, sizeof buffer, narrowFormat.c_str(), va_arg(arguments, int));
         }
         out += widen(buffer);
         break;
@@ -124,8 +124,8 @@ void formatInto(std::u16string& out, LPCWSTR format, va_list arguments) {
       case u'E':
       case u'g':
       case u'G':
-        spec.push_back(char(conversion));
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(arguments, double));
+        narrowFormat.push_back(char(conversion));
+        std::snprintf(buffer, sizeof buffer, narrowFormat.c_str(), va_arg(arguments, double));
         out += widen(buffer);
         break;
       case u'p':

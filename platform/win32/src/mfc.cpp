@@ -139,6 +139,20 @@ void moduleRegistered(HMODULE module, LPCWSTR name) {
   }
 }
 
+void windowDestroyed(HWND window) {
+  WindowObjects& objects = windowObjects();
+  auto attached = objects.attached.find(window);
+  if (attached != objects.attached.end()) {
+    attached->second->m_hWnd = nullptr;  // as the framework forgets the handle when its window goes
+    objects.attached.erase(attached);
+  }
+  auto temporary = objects.temporary.find(window);
+  if (temporary != objects.temporary.end()) {
+    temporary->second->m_hWnd = nullptr;
+    objects.temporary.erase(temporary);
+  }
+}
+
 }  // namespace win32_standin
 
 AFX_MODULE_STATE* AfxGetStaticModuleState() { return &dllModuleState(); }
@@ -443,11 +457,11 @@ INT_PTR CDialog::DoModal() {
     }
   }
   state.dialogRuns.push_back(std::move(run));
-  const std::size_t runIndex = state.dialogRuns.size() - 1;
-  state.dialogRuns[runIndex].snapshots.push_back(snapshotOf(dialog));
+  runIndex_ = state.dialogRuns.size() - 1;
+  state.dialogRuns[runIndex_].snapshots.push_back(snapshotOf(dialog));
   if (!ended_) runScript();
   if (!ended_) OnCancel();  // the script is over: the user closes the dialog
-  state.dialogRuns[runIndex].result = result_;
+  state.dialogRuns[runIndex_].result = result_;
   modalDialogs().pop_back();
   ::DestroyWindow(Detach());
   return result_;
@@ -467,7 +481,7 @@ void CDialog::runScript() {
         click(step.controlId);
         break;
       case win32_testing::DialogStep::Capture:
-        state.dialogRuns.back().snapshots.push_back(snapshotOf(m_hWnd));
+        state.dialogRuns[runIndex_].snapshots.push_back(snapshotOf(m_hWnd));
         break;
     }
     if (ended_) return;
@@ -476,7 +490,7 @@ void CDialog::runScript() {
 
 void CDialog::typeInto(int controlId, const std::u16string& text) {
   win32_standin::WindowRecord* control = win32_standin::findWindow(::GetDlgItem(m_hWnd, controlId));
-  std::u16string& refused = win32_standin::state().dialogRuns.back().refusedCharacters;
+  std::u16string& refused = win32_standin::state().dialogRuns[runIndex_].refusedCharacters;
   if (!control || control->windowClass != u"EDIT" || (control->style & WS_DISABLED)) {
     refused += text;
     return;

@@ -99,6 +99,9 @@ DECLSPEC_IMPORT WindowRecord* findWindow(HWND window);
 /// Tells the class-library stand-in that a module registered its resources.
 void moduleRegistered(HMODULE module, LPCWSTR name);
 
+/// Tells the class-library stand-in that a window is gone, so it drops the window object it made for it.
+void windowDestroyed(HWND window);
+
 /// The Linux path of a Windows or Linux path given in UTF-8.
 DECLSPEC_IMPORT std::string mapPath(const std::string& path);
 

@@ -149,6 +149,7 @@ BOOL DestroyWindow(HWND hWnd) {
   }
   if (state.focus == hWnd) state.focus = nullptr;
   state.windows.erase(hWnd);
+  win32_standin::windowDestroyed(hWnd);
   return TRUE;
 }
 

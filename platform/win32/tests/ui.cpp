@@ -185,8 +185,14 @@ TEST_F(Ui, RadioButtonsCheckWithinTheirRange) {
   EXPECT_EQ(u"three", std::u16string(text));
   EXPECT_FALSE(SetDlgItemTextW(dialog, 4, u"none"));
   EXPECT_EQ(CWnd::FromHandle(GetDlgItem(dialog, 3)), CWnd::FromHandle(dialog)->GetDlgItem(3));
+  CWnd attached;
+  const HWND item = GetDlgItem(dialog, 1);
+  EXPECT_TRUE(attached.Attach(item));
+  EXPECT_EQ(&attached, CWnd::FromHandle(item));
   DestroyWindow(dialog);
   EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(nullptr, CWnd::FromHandle(dialog));
+  EXPECT_EQ(nullptr, attached.m_hWnd);  // the window went with its dialog
 }
 
 }  // namespace
