@@ -54,7 +54,7 @@ std::array<double, 9> InertiaValues(const VARIANT& moments) {
 }  // namespace
 
 void SwExportAssemblyXML::WriteUnits() {
-  WriteModelUnits(m_activeDoc.Get());
+  WriteModelUnits(m_activeDoc);
   m_writer->OpenStartTag(vocabulary::DataUnits);
   m_writer->WriteAttribute("mass", "kilogram");
   m_writer->WriteAttribute("length", "meter");
@@ -81,9 +81,9 @@ void SwExportAssemblyXML::WriteModelUnits(IModelDoc2* document) {
 void SwExportAssemblyXML::WriteFileElement(IModelDoc2* document) {
   LONG type = -1;
   document->GetType(&type);
-  HostString path;
-  document->GetPathName(path.Out());
-  const PathParts parts = SplitPath(BstrToString(path.Get()));
+  CComBSTR path;
+  document->GetPathName(&path);
+  const PathParts parts = SplitPath(BstrToString(path));
   std::string name = parts.fileName + parts.extension;
   const std::size_t caret = name.rfind('^');
   if (caret != std::string::npos) name = name.substr(caret + 1);
@@ -104,13 +104,13 @@ void SwExportAssemblyXML::WriteParts() {
 void SwExportAssemblyXML::WritePartDefinition(PartRecord& record) {
   ActiveDocumentGuard guard(m_app, m_activeDoc, record.document);
   record.activated = guard.activated;
-  for (const HostString& configuration : record.configurations) WritePart(record, configuration.Get());
+  for (const CComBSTR& configuration : record.configurations) WritePart(record, configuration);
 }
 
 void SwExportAssemblyXML::WritePart(PartRecord& record, BSTR configuration) {
-  ActiveConfigurationGuard guard(record.document.Get(), configuration);
-  record.currentConfiguration = HostString::Copy(configuration);
-  IModelDoc2* document = record.document.Get();
+  ActiveConfigurationGuard guard(record.document, configuration);
+  record.currentConfiguration = CComBSTR(configuration);
+  IModelDoc2* document = record.document;
   m_writer->OpenStartTag(vocabulary::Part);
   WriteElementContent(vocabulary::Part, [&] {
     WriteDefinitionAttributes(document);
@@ -126,10 +126,10 @@ void SwExportAssemblyXML::WritePart(PartRecord& record, BSTR configuration) {
 }
 
 void SwExportAssemblyXML::WriteMassProperties(IModelDoc2* document) {
-  HostPtr<IModelDocExtension> extension;
-  CheckHostResult(document->get_Extension(extension.Out()), extension, "  get_Extension failed");
-  HostPtr<IMassProperty> massProperty;
-  CheckHostResult(extension->CreateMassProperty(massProperty.Out()), massProperty, "  CreateMassProperty failed");
+  CComPtr<IModelDocExtension> extension;
+  CheckHostResult(document->get_Extension(&extension), extension, "  get_Extension failed");
+  CComPtr<IMassProperty> massProperty;
+  CheckHostResult(extension->CreateMassProperty(&massProperty), massProperty, "  CreateMassProperty failed");
   double mass = -1.0;
   CheckHostCall(massProperty->get_Mass(&mass), "  get_Mass failed");
   double center[3] = {};

@@ -19,8 +19,8 @@ std::string CannotWriteText(const std::string& path) { return "The file could no
 
 std::string SwExportAssemblyXML::Export() {
   m_errorText.clear();
-  m_app->get_ActiveDoc(m_activeDoc.Out());
-  m_assemblyDoc = m_activeDoc.Query<IAssemblyDoc>(IID_IAssemblyDoc);
+  m_app->get_ActiveDoc(&m_activeDoc);
+  m_activeDoc.QueryInterface(IID_IAssemblyDoc, &m_assemblyDoc);
   if (!m_activeDoc || !m_assemblyDoc) throw LoadResourceString(IDS_ONLY_ASSEMBLY);
 
   const PathParts xmlPathParts = SplitPath(m_xmlPath);
@@ -40,13 +40,13 @@ std::string SwExportAssemblyXML::Export() {
   _strdate(date);
   _strtime(time);
   const char* user = std::getenv("USER");
-  HostString revision;
-  m_app->get_RevisionNumber(revision.Out());
+  CComBSTR revision;
+  m_app->get_RevisionNumber(&revision);
   m_writer->OpenStartTag("Created");
   m_writer->WriteAttribute("by", user ? user : "");
   m_writer->WriteAttribute("on", std::string(date) + "||" + time);
   m_writer->WriteAttribute("using", vocabulary::LinkVersion);
-  m_writer->WriteAttribute("from", "SolidWorks " + BstrToString(revision.Get()));
+  m_writer->WriteAttribute("from", "SolidWorks " + BstrToString(revision));
   m_writer->CloseEmptyTag();
 
   WriteElementContent(vocabulary::FyrnisImportXML, [&] {
@@ -60,9 +60,9 @@ std::string SwExportAssemblyXML::Export() {
 }
 
 std::string SwExportAssemblyXML::GetDocumentName(IModelDoc2* document) {
-  HostString path;
-  document->GetPathName(path.Out());
-  return SplitPath(BstrToString(path.Get())).fileName;
+  CComBSTR path;
+  document->GetPathName(&path);
+  return SplitPath(BstrToString(path)).fileName;
 }
 
 std::string SwExportAssemblyXML::GetDefinitionUid(IModelDoc2* document) {
@@ -70,12 +70,12 @@ std::string SwExportAssemblyXML::GetDefinitionUid(IModelDoc2* document) {
   LONG type = -1;
   document->GetType(&type);
   if (type != 1) return uid;
-  HostPtr<IConfiguration> configuration;
-  CheckHostResult(document->IGetActiveConfiguration(configuration.Out()), configuration,
+  CComPtr<IConfiguration> configuration;
+  CheckHostResult(document->IGetActiveConfiguration(&configuration), configuration,
                   "  IGetActiveConfiguration failed");
-  HostString name;
-  configuration->get_Name(name.Out());
-  return uid + "*:*" + BstrToString(name.Get());
+  CComBSTR name;
+  configuration->get_Name(&name);
+  return uid + "*:*" + BstrToString(name);
 }
 
 void SwExportAssemblyXML::WriteDefinitionAttributes(IModelDoc2* document) {
@@ -91,12 +91,12 @@ void SwExportAssemblyXML::WriteDefinitionAttributes(IModelDoc2* document) {
 void SwExportAssemblyXML::WriteRootAssembly() {
   m_writer->OpenStartTag(vocabulary::RootAssembly);
   WriteElementContent(vocabulary::RootAssembly, [&] {
-    WriteDefinitionAttributes(m_activeDoc.Get());
+    WriteDefinitionAttributes(m_activeDoc);
     m_writer->CloseStartTag();
-    WriteFileElement(m_activeDoc.Get());
-    WriteInstanceTree(m_activeDoc.Get(), m_subAssemblyComponents);
-    WriteConstraints(m_activeDoc.Get());
-    WriteFrames(m_activeDoc.Get());
+    WriteFileElement(m_activeDoc);
+    WriteInstanceTree(m_activeDoc, m_subAssemblyComponents);
+    WriteConstraints(m_activeDoc);
+    WriteFrames(m_activeDoc);
   });
 }
 
@@ -104,9 +104,9 @@ void SwExportAssemblyXML::WriteAssemblies() {
   m_writer->WriteStartTag(vocabulary::Assemblies);
   WriteElementContent(vocabulary::Assemblies, [&] {
     for (IComponent2* component : m_subAssemblyComponents) {
-      HostPtr<IModelDoc2> document;
-      CheckHostCall(component->IGetModelDoc(document.Out()), "  IGetModelDoc failed");
-      WriteAssembly(document.Get());
+      CComPtr<IModelDoc2> document;
+      CheckHostCall(component->IGetModelDoc(&document), "  IGetModelDoc failed");
+      WriteAssembly(document);
     }
   });
 }

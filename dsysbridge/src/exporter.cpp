@@ -23,7 +23,7 @@ constexpr std::array<ToggleSetting, 6> exportToggles = {{
 }  // namespace
 
 SwExportAssemblyXML::SwExportAssemblyXML(ISldWorks* app, const std::string& xmlPath)
-    : m_xmlPath(xmlPath), m_app(HostPtr<ISldWorks>::Share(app)) {
+    : m_xmlPath(xmlPath), m_app(CComPtr<ISldWorks>(app)) {
   for (std::size_t i = 0; i < exportToggles.size(); ++i) {
     m_toggleRead[i] = SUCCEEDED(m_app->GetUserPreferenceToggle(exportToggles[i].id, &m_savedToggles[i]));
   }
@@ -38,54 +38,54 @@ SwExportAssemblyXML::~SwExportAssemblyXML() {
   }
   m_partDefinitions.clear();
   m_heldComponents.clear();
-  m_rootComponent.Reset();
-  m_assemblyDoc.Reset();
-  m_activeDoc.Reset();
-  m_app.Reset();
+  m_rootComponent.Release();
+  m_assemblyDoc.Release();
+  m_activeDoc.Release();
+  m_app.Release();
 }
 
 // ---- guards
 
 ActiveConfigurationGuard::ActiveConfigurationGuard(IModelDoc2* document, const BSTR& configuration)
-    : document(HostPtr<IModelDoc2>::Share(document)), configuration(HostString::Copy(configuration)) {
-  HostPtr<IConfiguration> active;
-  CheckHostResult(document->IGetActiveConfiguration(active.Out()), active, "  IGetActiveConfiguration failed");
-  active->get_Name(previousConfiguration.Out());
-  active.Reset();
-  if (VarBstrCmp(previousConfiguration.Get(), this->configuration.Get(), LOCALE_USER_DEFAULT, 0) != VARCMP_EQ) {
-    CheckHostCall(document->ShowConfiguration2(this->configuration.Get(), &shown), "  ShowConfiguration2 failed");
+    : document(CComPtr<IModelDoc2>(document)), configuration(CComBSTR(configuration)) {
+  CComPtr<IConfiguration> active;
+  CheckHostResult(document->IGetActiveConfiguration(&active), active, "  IGetActiveConfiguration failed");
+  active->get_Name(&previousConfiguration);
+  active.Release();
+  if (VarBstrCmp(previousConfiguration, this->configuration, LOCALE_USER_DEFAULT, 0) != VARCMP_EQ) {
+    CheckHostCall(document->ShowConfiguration2(this->configuration, &shown), "  ShowConfiguration2 failed");
   }
 }
 
 ActiveConfigurationGuard::~ActiveConfigurationGuard() {
   if (shown == VARIANT_TRUE) {
     VARIANT_BOOL shownAgain = VARIANT_FALSE;
-    document->ShowConfiguration2(previousConfiguration.Get(), &shownAgain);
+    document->ShowConfiguration2(previousConfiguration, &shownAgain);
   }
 }
 
-ActiveDocumentGuard::ActiveDocumentGuard(const HostPtr<ISldWorks>& app, const HostPtr<IModelDoc2>& previousDocument,
-                                         const HostPtr<IModelDoc2>& targetDocument)
+ActiveDocumentGuard::ActiveDocumentGuard(const CComPtr<ISldWorks>& app, const CComPtr<IModelDoc2>& previousDocument,
+                                         const CComPtr<IModelDoc2>& targetDocument)
     : app(app), previousDocument(previousDocument), targetDocument(targetDocument) {
-  if (targetDocument.Get() == previousDocument.Get()) {
+  if (targetDocument == previousDocument) {
     activated = true;
     return;
   }
   if (!targetDocument) return;
   targetDocument->get_Visible(&wasVisible);
-  targetDocument->GetPathName(targetPath.Out());
+  targetDocument->GetPathName(&targetPath);
   LONG errors = 0;
-  activated = app->ActivateDoc(targetPath.Get(), VARIANT_TRUE, &errors, activatedDocument.Out()) == S_OK;
+  activated = app->ActivateDoc(targetPath, VARIANT_TRUE, &errors, &activatedDocument) == S_OK;
 }
 
 ActiveDocumentGuard::~ActiveDocumentGuard() {
-  if (!activated || targetDocument.Get() == previousDocument.Get()) return;
-  if (wasVisible == VARIANT_FALSE) app->CloseDoc(targetPath.Get());
-  HostString previousPath;
-  if (previousDocument) previousDocument->GetPathName(previousPath.Out());
+  if (!activated || targetDocument == previousDocument) return;
+  if (wasVisible == VARIANT_FALSE) app->CloseDoc(targetPath);
+  CComBSTR previousPath;
+  if (previousDocument) previousDocument->GetPathName(&previousPath);
   LONG errors = 0;
-  HostPtr<IModelDoc2> reactivated;
-  app->ActivateDoc(previousPath.Get(), VARIANT_TRUE, &errors, reactivated.Out());
+  CComPtr<IModelDoc2> reactivated;
+  app->ActivateDoc(previousPath, VARIANT_TRUE, &errors, &reactivated);
 }
 
 IComponent2* FindComponentByShortName(IComponent2* component, IComponent2* const* components, LONG count) {

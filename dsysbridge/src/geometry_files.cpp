@@ -24,7 +24,7 @@ const char* ExtensionOf(int format) {
 }  // namespace
 
 std::string SwExportAssemblyXML::GetGeometryFileName(PartRecord& record, int format) {
-  std::string name = GetDocumentName(record.document.Get()) + "_" + BstrToString(record.currentConfiguration.Get());
+  std::string name = GetDocumentName(record.document) + "_" + BstrToString(record.currentConfiguration);
   for (char replaced : replacedInFileNames) name = modelcore::util::replace_char(name.c_str(), replaced, '-');
   LONG type = -1;
   record.document->GetType(&type);
@@ -34,8 +34,8 @@ std::string SwExportAssemblyXML::GetGeometryFileName(PartRecord& record, int for
 std::string SwExportAssemblyXML::ClaimGeometryFileName(PartRecord& record, int format) {
   // Configurations whose names differ only in replaced characters (A/B and
   // A-B) would share one file; the later one gets a counter instead.
-  const std::string owner = GetDocumentName(record.document.Get()) + "*:*" +
-                            BstrToString(record.currentConfiguration.Get());
+  const std::string owner = GetDocumentName(record.document) + "*:*" +
+                            BstrToString(record.currentConfiguration);
   const std::string name = GetGeometryFileName(record, format);
   const std::size_t suffixLength = std::string("_sldprt").size() + std::string(ExtensionOf(format)).size();
   const std::string stem = name.substr(0, name.size() - suffixLength), suffix = name.substr(stem.size());
@@ -56,7 +56,8 @@ std::string SwExportAssemblyXML::SaveGeometryFile(PartRecord& record, int format
   const auto known = m_geometryFiles.find(name);
   if (known != m_geometryFiles.end()) return known->second;
 
-  HostString fullPath(StringToBstr(m_outputDirectory + name));
+  CComBSTR fullPath;
+  fullPath.Attach(StringToBstr(m_outputDirectory + name));
   LONG savedUnit = -1;
   VARIANT_BOOL unitSet = VARIANT_FALSE;
   if (format == stlFormat) {
@@ -67,7 +68,7 @@ std::string SwExportAssemblyXML::SaveGeometryFile(PartRecord& record, int format
   }
   LONG errors = 0, warnings = 0;
   VARIANT_BOOL saved = VARIANT_FALSE;
-  const HRESULT result = record.document->SaveAs(fullPath.Get(), 0, 1, &errors, &warnings, &saved);
+  const HRESULT result = record.document->SaveAs(fullPath, 0, 1, &errors, &warnings, &saved);
   if (format == stlFormat && unitSet == VARIANT_TRUE && savedUnit != -1) {
     VARIANT_BOOL restored = VARIANT_FALSE;
     m_app->SetUserPreferenceIntegerValue(stlUnitPreference, savedUnit, &restored);

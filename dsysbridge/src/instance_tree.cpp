@@ -14,15 +14,18 @@ namespace vocabulary = ImportXmlVocabulary;
 namespace {
 
 /// The children of a component as the host hands them out; the caller holds each reference.
-std::vector<HostPtr<IComponent2>> ChildrenOf(IComponent2* component) {
+std::vector<CComPtr<IComponent2>> ChildrenOf(IComponent2* component) {
   LONG count = 0;
   CheckHostCall(component->IGetChildrenCount(&count), "  IGetChildrenCount failed");
   std::vector<IComponent2*> array(count > 0 ? std::size_t(count) : 0, nullptr);
   HRESULT result = S_OK;
   if (!array.empty()) result = component->IGetChildren(array.data());
-  std::vector<HostPtr<IComponent2>> children;
+  std::vector<CComPtr<IComponent2>> children;
   children.reserve(array.size());
-  for (IComponent2* child : array) children.emplace_back(child);
+  for (IComponent2* child : array) {
+    children.emplace_back();
+    children.back().Attach(child);
+  }
   CheckHostCall(result, "  IGetChildren failed");
   return children;
 }
@@ -33,24 +36,25 @@ std::vector<HostPtr<IComponent2>> ChildrenOf(IComponent2* component) {
 class OwnComponentIndex {
  public:
   explicit OwnComponentIndex(IComponent2* component) {
-    HostPtr<IModelDoc2> document;
-    component->IGetModelDoc(document.Out());
+    CComPtr<IModelDoc2> document;
+    component->IGetModelDoc(&document);
     if (!document) return;
-    HostString configurationName;
-    component->get_ReferencedConfiguration(configurationName.Out());
-    ActiveConfigurationGuard guard(document.Get(), configurationName.Get());
-    HostPtr<IConfiguration> configuration;
-    document->IGetActiveConfiguration(configuration.Out());
+    CComBSTR configurationName;
+    component->get_ReferencedConfiguration(&configurationName);
+    ActiveConfigurationGuard guard(document, configurationName);
+    CComPtr<IConfiguration> configuration;
+    document->IGetActiveConfiguration(&configuration);
     if (!configuration) return;
-    HostPtr<IUnknown> rootUnknown;
-    configuration->GetRootComponent(rootUnknown.Out());
-    HostPtr<IComponent2> root = rootUnknown.Query<IComponent2>(IID_IComponent2);
+    CComPtr<IUnknown> rootUnknown;
+    configuration->GetRootComponent(&rootUnknown);
+    CComPtr<IComponent2> root;
+    rootUnknown.QueryInterface(IID_IComponent2, &root);
     if (!root) return;
     // Sized from the document root's own children, not from the instance's.
-    components_ = ChildrenOf(root.Get());
+    components_ = ChildrenOf(root);
     byShortName_.reserve(components_.size());
     for (const auto& own : components_) {
-      if (own) byShortName_.emplace(ShortNameOf(own.Get()), own.Get());
+      if (own) byShortName_.emplace(ShortNameOf(own), own);
     }
   }
 
@@ -61,47 +65,55 @@ class OwnComponentIndex {
   }
 
  private:
-  std::vector<HostPtr<IComponent2>> components_;
+  std::vector<CComPtr<IComponent2>> components_;
   std::unordered_map<std::string, IComponent2*> byShortName_;
 };
 
-bool SameHostText(const HostString& a, BSTR b) { return a.SameText(b); }
+/// The same characters, compared exactly.
+bool SameHostText(BSTR a, BSTR b) {
+  const UINT length = SysStringLen(a);
+  if (length != SysStringLen(b)) return false;
+  for (UINT i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void SwExportAssemblyXML::WriteInstanceTree(IModelDoc2* document, std::vector<IComponent2*>& list) {
-  HostPtr<IConfiguration> configuration;
-  CheckHostResult(document->IGetActiveConfiguration(configuration.Out()), configuration,
+  CComPtr<IConfiguration> configuration;
+  CheckHostResult(document->IGetActiveConfiguration(&configuration), configuration,
                   "  IGetActiveConfiguration failed");
-  HostPtr<IUnknown> root;
-  configuration->GetRootComponent(root.Out());
+  CComPtr<IUnknown> root;
+  configuration->GetRootComponent(&root);
   // A configuration without a root component cannot be walked.
   if (!root) throw HostCallFailure{"  IGetActiveConfiguration failed"};
   LONG resolved = 0;
   CheckHostCall(m_assemblyDoc->ResolveAllLightWeightComponents(VARIANT_FALSE, &resolved),
                 "  ResolveAllLightWeightComponents failed");
-  m_rootComponent = root.Query<IComponent2>(IID_IComponent2);
+  root.QueryInterface(IID_IComponent2, &m_rootComponent);
   if (!m_rootComponent) throw HostCallFailure{"  IGetActiveConfiguration failed"};
   m_writer->WriteStartTag(vocabulary::InstanceTree);
   WriteElementContent(vocabulary::InstanceTree,
-                      [&] { WriteChildInstances(m_rootComponent.Get(), list, true); });
+                      [&] { WriteChildInstances(m_rootComponent, list, true); });
 }
 
 void SwExportAssemblyXML::WriteChildInstances(IComponent2* component, std::vector<IComponent2*>& list,
                                               bool topLevel) {
-  std::vector<HostPtr<IComponent2>> children = ChildrenOf(component);
+  std::vector<CComPtr<IComponent2>> children = ChildrenOf(component);
   std::unique_ptr<OwnComponentIndex> own;
   if (!topLevel) own = std::make_unique<OwnComponentIndex>(component);
-  for (HostPtr<IComponent2>& child : children) {
-    IComponent2* source = child.Get();
+  for (CComPtr<IComponent2>& child : children) {
+    IComponent2* source = child;
     if (own && !own->Empty() && child) {
-      if (IComponent2* counterpart = own->Find(GetComponentShortName(child.Get()))) source = counterpart;
+      if (IComponent2* counterpart = own->Find(GetComponentShortName(child))) source = counterpart;
     }
     VARIANT_BOOL fixed = 0;
     if (source) source->IsFixed(&fixed);
     // Sub-assembly instances stay listed until "Assemblies" is written.
     m_heldComponents.push_back(child);
-    WriteInstance(child.Get(), component, list, fixed == 1);
+    WriteInstance(child, component, list, fixed == 1);
   }
 }
 
@@ -113,13 +125,13 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
   if (suppression == 0) return;
   if (suppression == 1) throw std::string("Resolve all components and try again.");
 
-  HostPtr<IModelDoc2> document;
-  CheckHostResult(component->IGetModelDoc(document.Out()), document, "  IGetModelDoc failed");
+  CComPtr<IModelDoc2> document;
+  CheckHostResult(component->IGetModelDoc(&document), document, "  IGetModelDoc failed");
   LONG type = -1;
   document->GetType(&type);
 
   const std::string shortName = GetComponentShortName(component);
-  const std::string documentName = GetDocumentName(document.Get());
+  const std::string documentName = GetDocumentName(document);
   m_writer->OpenStartTag(vocabulary::Instance);
   m_writer->WriteAttribute("name", shortName);
   LONG visible = -1;
@@ -135,9 +147,9 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
     if (solving == 1) m_flexibleAssemblies.insert(documentName);
     list.push_back(component);
   } else {
-    HostString configuration;
-    component->get_ReferencedConfiguration(configuration.Out());
-    const std::string entityUid = documentName + "*:*" + BstrToString(configuration.Get());
+    CComBSTR configuration;
+    component->get_ReferencedConfiguration(&configuration);
+    const std::string entityUid = documentName + "*:*" + BstrToString(configuration);
     m_writer->WriteAttribute("entityUid", entityUid);
     auto found = m_partDefinitions.find(entityUid);
     if (found == m_partDefinitions.end()) {
@@ -147,7 +159,7 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
     } else {
       auto& known = found->second.configurations;
       bool seen = false;
-      for (const HostString& name : known) seen = seen || SameHostText(name, configuration.Get());
+      for (const CComBSTR& name : known) seen = seen || SameHostText(name, configuration);
       if (!seen) known.push_back(std::move(configuration));
     }
     m_partDocumentNames.insert(documentName);
@@ -155,25 +167,25 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
   m_writer->CloseStartTag();
 
   WriteElementContent(vocabulary::Instance, [&] {
-    HostPtr<IMathTransform> transform = GetTransform(component);
-    if (parent != m_rootComponent.Get()) {
-      HostPtr<IMathTransform> parentTransform = GetTransform(parent);
-      HostPtr<IMathTransform> inverse;
-      CheckHostResult(parentTransform->IInverse(inverse.Out()), inverse, "  IInverse failed");
-      HostPtr<IMathTransform> relative;
-      CheckHostResult(transform->IMultiply(inverse.Get(), relative.Out()), relative, "  IMultiply failed");
+    CComPtr<IMathTransform> transform = GetTransform(component);
+    if (parent != m_rootComponent) {
+      CComPtr<IMathTransform> parentTransform = GetTransform(parent);
+      CComPtr<IMathTransform> inverse;
+      CheckHostResult(parentTransform->IInverse(&inverse), inverse, "  IInverse failed");
+      CComPtr<IMathTransform> relative;
+      CheckHostResult(transform->IMultiply(inverse, &relative), relative, "  IMultiply failed");
       transform = relative;
     }
-    WriteTransform(transform.Get());
+    WriteTransform(transform);
     double appearance[9] = {};
     if (component->IGetMaterialPropertyValues(appearance) == 0) WriteVisualProperties(appearance);
     if (type == 2) WriteChildInstances(component, list, false);
   });
 }
 
-HostPtr<IMathTransform> SwExportAssemblyXML::GetTransform(IComponent2* component) {
-  HostPtr<IMathTransform> transform;
-  CheckHostResult(component->get_Transform2(transform.Out()), transform, "  get_Transform2 failed");
+CComPtr<IMathTransform> SwExportAssemblyXML::GetTransform(IComponent2* component) {
+  CComPtr<IMathTransform> transform;
+  CheckHostResult(component->get_Transform2(&transform), transform, "  get_Transform2 failed");
   return transform;
 }
 
@@ -193,9 +205,9 @@ void SwExportAssemblyXML::WriteTransform(IMathTransform* transform) {
 std::string SwExportAssemblyXML::GetComponentShortName(IComponent2* component) { return ShortNameOf(component); }
 
 void SwExportAssemblyXML::WriteInstancePath(IComponent2* component) {
-  HostString fullName;
-  component->get_Name2(fullName.Out());
-  const std::string name = BstrToString(fullName.Get());
+  CComBSTR fullName;
+  component->get_Name2(&fullName);
+  const std::string name = BstrToString(fullName);
   if (name.empty()) return;
   m_writer->WriteStartTag(vocabulary::InstancePath);
   std::string piece;

@@ -9,7 +9,7 @@ std::string AfterLastSlash(const std::string& fullName) {
 }
 
 std::string ShortNameOf(IComponent2* component) {
-  HostString name;
-  component->get_Name2(name.Out());
-  return AfterLastSlash(BstrToString(name.Get()));
+  CComBSTR name;
+  component->get_Name2(&name);
+  return AfterLastSlash(BstrToString(name));
 }

@@ -18,28 +18,32 @@ struct SwExportAssemblyXMLTestAccess {
 
 namespace {
 
-HostPtr<IModelDoc2> ActiveDocument(sldworks_testing::Host& host) {
-  HostPtr<IModelDoc2> document;
-  host.application()->get_ActiveDoc(document.Out());
+CComPtr<IModelDoc2> ActiveDocument(sldworks_testing::Host& host) {
+  CComPtr<IModelDoc2> document;
+  host.application()->get_ActiveDoc(&document);
   return document;
 }
 
 /// The root component of the document's shown configuration.
-HostPtr<IComponent2> RootComponent(IModelDoc2* document) {
-  HostPtr<IConfiguration> configuration;
-  document->IGetActiveConfiguration(configuration.Out());
-  HostPtr<IUnknown> root;
-  configuration->GetRootComponent(root.Out());
-  return root.Query<IComponent2>(IID_IComponent2);
+CComPtr<IComponent2> RootComponent(IModelDoc2* document) {
+  CComPtr<IConfiguration> configuration;
+  document->IGetActiveConfiguration(&configuration);
+  CComPtr<IUnknown> root;
+  configuration->GetRootComponent(&root);
+  CComPtr<IComponent2> component;
+  root.QueryInterface(IID_IComponent2, &component);
+  return component;
 }
 
 /// The component's children, each held.
-std::vector<HostPtr<IComponent2>> Children(IComponent2* parent) {
+std::vector<CComPtr<IComponent2>> Children(IComponent2* parent) {
   LONG count = 0;
   parent->IGetChildrenCount(&count);
   std::vector<IComponent2*> raw(std::size_t(count), nullptr);
   parent->IGetChildren(raw.data());
-  return std::vector<HostPtr<IComponent2>>(raw.begin(), raw.end());
+  std::vector<CComPtr<IComponent2>> children(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) children[i].Attach(raw[i]);
+  return children;
 }
 
 /// The lines of the file between the declaration and the end, one string.
@@ -214,8 +218,8 @@ TEST_F(ExportTest, InstancePathHasOneUidPerLevel) {
     {
       SwExportAssemblyXML exporter(sim.application(), xmlPath);
       SwExportAssemblyXMLTestAccess::OpenWriter(exporter, xmlPath);
-      const auto children = Children(RootComponent(ActiveDocument(sim).Get()).Get());
-      exporter.WriteInstancePath(children.at(0).Get());
+      const auto children = Children(RootComponent(ActiveDocument(sim)));
+      exporter.WriteInstancePath(children.at(0));
       SwExportAssemblyXMLTestAccess::CloseWriter(exporter);
     }
     EXPECT_EQ(row.expected, Body(ReadFile(xmlPath))) << row.fullName;
@@ -237,17 +241,17 @@ TEST(FindComponentByShortName, MatchesTheTextAfterTheLastSlashFirstMatchWinning)
   sim.activate(top);
 
   {
-    const auto subComponent = Children(RootComponent(ActiveDocument(sim).Get()).Get()).at(0);
-    const auto nested = Children(subComponent.Get());  // Sub-1/Spacer-1, Sub-1/Bracket-2, Sub-1/Bracket-2
-    HostPtr<IModelDoc2> subDocument;
-    subComponent->IGetModelDoc(subDocument.Out());
-    const auto ownHeld = Children(RootComponent(subDocument.Get()).Get());  // Spacer-1, Bracket-2, Bracket-2
-    IComponent2* own[3] = {ownHeld[0].Get(), ownHeld[1].Get(), ownHeld[2].Get()};
+    const auto subComponent = Children(RootComponent(ActiveDocument(sim))).at(0);
+    const auto nested = Children(subComponent);  // Sub-1/Spacer-1, Sub-1/Bracket-2, Sub-1/Bracket-2
+    CComPtr<IModelDoc2> subDocument;
+    subComponent->IGetModelDoc(&subDocument);
+    const auto ownHeld = Children(RootComponent(subDocument));  // Spacer-1, Bracket-2, Bracket-2
+    IComponent2* own[3] = {ownHeld[0], ownHeld[1], ownHeld[2]};
 
-    EXPECT_EQ(own[1], FindComponentByShortName(nested[2].Get(), own, 3));
-    EXPECT_EQ(own[0], FindComponentByShortName(nested[0].Get(), own, 3));
-    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1].Get(), own, 1));
-    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1].Get(), own, 0));
+    EXPECT_EQ(own[1], FindComponentByShortName(nested[2], own, 3));
+    EXPECT_EQ(own[0], FindComponentByShortName(nested[0], own, 3));
+    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1], own, 1));
+    EXPECT_EQ(nullptr, FindComponentByShortName(nested[1], own, 0));
   }
   EXPECT_EQ(0, sim.outstandingReferences());
 }

@@ -17,11 +17,11 @@ class ImportXmlWriter;
 
 /// One part definition: its document and the configurations its instances use.
 struct DSYSBRIDGE_API PartRecord {
-  HostPtr<IModelDoc2> document;
+  CComPtr<IModelDoc2> document;
   /// Each configuration once, in the order the instance tree met them.
-  std::vector<HostString> configurations;
+  std::vector<CComBSTR> configurations;
   /// The configuration whose "Part" element is being written.
-  HostString currentConfiguration;
+  CComBSTR currentConfiguration;
   /// The document is, or could be made, the host's active document.
   bool activated = false;
 };
@@ -36,17 +36,17 @@ class DSYSBRIDGE_API ActiveConfigurationGuard {
   ActiveConfigurationGuard& operator=(const ActiveConfigurationGuard&) = delete;
 
  private:
-  HostPtr<IModelDoc2> document;
-  HostString configuration;
-  HostString previousConfiguration;
+  CComPtr<IModelDoc2> document;
+  CComBSTR configuration;
+  CComBSTR previousConfiguration;
   VARIANT_BOOL shown = VARIANT_FALSE;
 };
 
 /// Makes a document the host's active document for one scope; never throws.
 class DSYSBRIDGE_API ActiveDocumentGuard {
  public:
-  ActiveDocumentGuard(const HostPtr<ISldWorks>& app, const HostPtr<IModelDoc2>& previousDocument,
-                      const HostPtr<IModelDoc2>& targetDocument);
+  ActiveDocumentGuard(const CComPtr<ISldWorks>& app, const CComPtr<IModelDoc2>& previousDocument,
+                      const CComPtr<IModelDoc2>& targetDocument);
   ~ActiveDocumentGuard();
   ActiveDocumentGuard(const ActiveDocumentGuard&) = delete;
   ActiveDocumentGuard& operator=(const ActiveDocumentGuard&) = delete;
@@ -56,11 +56,11 @@ class DSYSBRIDGE_API ActiveDocumentGuard {
 
  private:
   VARIANT_BOOL wasVisible = VARIANT_FALSE;
-  HostPtr<ISldWorks> app;
-  HostPtr<IModelDoc2> previousDocument;
-  HostPtr<IModelDoc2> targetDocument;
-  HostPtr<IModelDoc2> activatedDocument;
-  HostString targetPath;
+  CComPtr<ISldWorks> app;
+  CComPtr<IModelDoc2> previousDocument;
+  CComPtr<IModelDoc2> targetDocument;
+  CComPtr<IModelDoc2> activatedDocument;
+  CComBSTR targetPath;
 };
 
 /// The first entry of the array whose short name equals the component's; null when none does.
@@ -126,7 +126,7 @@ class DSYSBRIDGE_API SwExportAssemblyXML {
   void WriteElementContent(const std::string& name, Content&& content);
   std::string SaveGeometryFile(PartRecord& record, int format);
   std::string ClaimGeometryFileName(PartRecord& record, int format);
-  HostPtr<IMathTransform> GetTransform(IComponent2* component);
+  CComPtr<IMathTransform> GetTransform(IComponent2* component);
 
   std::unique_ptr<ImportXmlWriter> m_writer;
   double m_lengthScale = 1.0;
@@ -134,9 +134,9 @@ class DSYSBRIDGE_API SwExportAssemblyXML {
   std::set<std::string> m_writtenAssemblies;
   std::string m_xmlPath;
   std::string m_outputDirectory;
-  HostPtr<ISldWorks> m_app;
-  HostPtr<IModelDoc2> m_activeDoc;
-  HostPtr<IAssemblyDoc> m_assemblyDoc;
+  CComPtr<ISldWorks> m_app;
+  CComPtr<IModelDoc2> m_activeDoc;
+  CComPtr<IAssemblyDoc> m_assemblyDoc;
   std::vector<IComponent2*> m_subAssemblyComponents;
   std::map<std::string, PartRecord> m_partDefinitions;
   std::set<std::string> m_partDocumentNames;
@@ -144,12 +144,12 @@ class DSYSBRIDGE_API SwExportAssemblyXML {
   std::map<std::string, std::string> m_geometryFiles;
   /// Which part and configuration each geometry file name belongs to, so two configurations never share a file.
   std::map<std::string, std::string> m_geometryFileOwners;
-  HostPtr<IComponent2> m_rootComponent;
+  CComPtr<IComponent2> m_rootComponent;
   bool m_unitFallback = false;
   std::string m_errorText;
   std::array<VARIANT_BOOL, 6> m_savedToggles{};
   /// Which toggles could be read; only those are restored.
   std::array<bool, 6> m_toggleRead{};
   /// The components the host handed out during the walk, held until the export ends.
-  std::vector<HostPtr<IComponent2>> m_heldComponents;
+  std::vector<CComPtr<IComponent2>> m_heldComponents;
 };
