@@ -26,13 +26,6 @@ double ZeroBelow5e16(double value) { return std::fabs(value) < 5e-16 ? 0.0 : val
 /// The reversed sign of an inertia product, without writing "-0".
 double Negated(double value) { return value == 0.0 ? 0.0 : -value; }
 
-/// Clears a VARIANT when the scope ends.
-struct VariantHolder {
-  VARIANT value;
-  VariantHolder() { VariantInit(&value); }
-  ~VariantHolder() { VariantClear(&value); }
-};
-
 /// The first nine doubles of a moment-of-inertia result; a message text when it holds fewer or other values.
 std::array<double, 9> InertiaValues(const VARIANT& moments) {
   const char* const failure = "  GetMomentOfInertia failed";
@@ -134,9 +127,9 @@ void SwExportAssemblyXML::WriteMassProperties(IModelDoc2* document) {
   CheckHostCall(massProperty->get_Mass(&mass), "  get_Mass failed");
   double center[3] = {};
   CheckHostCall(massProperty->IGetCenterOfMass(center), "  IGetCenterOfMass failed");
-  VariantHolder moments;
-  CheckHostCall(massProperty->GetMomentOfInertia(0, &moments.value), "  GetMomentOfInertia failed");
-  const std::array<double, 9> m = InertiaValues(moments.value);
+  CComVariant moments;
+  CheckHostCall(massProperty->GetMomentOfInertia(0, &moments), "  GetMomentOfInertia failed");
+  const std::array<double, 9> m = InertiaValues(moments);
 
   m_writer->WriteStartTag(vocabulary::MassProperties);
   m_writer->WriteDoubleElement(vocabulary::Mass, mass * m_massScale);
