@@ -178,6 +178,19 @@ TEST_F(ExportTest, NamesKeepTheirDotsCaretsAndMarkup) {
   }
 }
 
+TEST_F(ExportTest, WindowsDocumentPathsNameTheirDefinitions) {
+  auto& part = host.part("C:\\parts\\Cover.part.SLDPRT");
+  part.configuration("Default");
+  auto& top = host.assembly("D:\\work\\Robot.SLDASM");
+  top.configuration("Default").add(part, "Default", "Cover-1");
+  host.activate(top);
+  const ExportOutcome outcome = Run([](SwExportAssemblyXML& e) { e.m_geometryFormat = 7; });
+  EXPECT_NE(std::string::npos, outcome.xml.find("<RootAssembly name=\"Robot\" uid=\"Robot\""));
+  EXPECT_NE(std::string::npos, outcome.xml.find("<AssemblyFile name=\"Robot.SLDASM\""));
+  EXPECT_NE(std::string::npos, outcome.xml.find("entityUid=\"Cover.part*:*Default\""));
+  EXPECT_NE(std::string::npos, outcome.xml.find("<PartFile name=\"Cover.part.SLDPRT\""));
+}
+
 TEST_F(ExportTest, PartInTwoConfigurationsGivesTwoDefinitionsAndSubAssemblyInTwoPlacesOne) {
   TopAssembly model(host);
   model.plate.configuration("Thick");
