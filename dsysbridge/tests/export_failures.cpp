@@ -46,6 +46,9 @@ const FailureCase failureCases[] = {
     {"IMultiply", {Fault::Failure, E_FAIL, "", 1}, "  IMultiply failed", false, nestedBracketStart},
     {"IGetChildrenCount", {Fault::Failure, E_FAIL, "Shaft-1", 0}, "  IGetChildrenCount failed", false,
      "</Transform>\n"},
+    // The sub-assembly's own document is asked for the configuration it shows.
+    {"IGetActiveConfiguration", {Fault::Failure, E_FAIL, "/models/Shaft.SLDASM", 1},
+     "  IGetActiveConfiguration failed", false, "</Transform>\n"},
     {"IGetModelDoc", {Fault::Failure, E_FAIL, "Shaft-1", 3}, "  IGetModelDoc failed", false, "<Assemblies>\n"},
     {"IGetActiveConfiguration", {Fault::Failure, E_FAIL, "/models/Bracket.SLDPRT", 1},
      "  IGetActiveConfiguration failed", false, "<Parts>\n"},

@@ -147,4 +147,30 @@ TEST_F(ExportTest, GearboxIsWrittenByteForByte) {
   EXPECT_EQ(0, win32_testing::liveStringCount());
 }
 
+TEST_F(ExportTest, CreatedHasAnEmptyAuthorWhenUserIsUnsetAndAnEmptyAssemblyHasEmptyLists) {
+  auto& top = host.assembly("/models/Empty.SLDASM");
+  top.configuration("Default");
+  host.activate(top);
+  unsetenv("USER");
+  host.setRevision("30.0");
+  const ExportOutcome outcome = Run();
+  EXPECT_EQ(
+      "<Created by=\"\" on=\"03/04/26||05:06:07\" using=\"Fyrnis Link Version 7.2\" from=\"SolidWorks 30.0\"/>\n"
+      "<ModelUnits mass=\"kilogram\" length=\"millimeter\"/>\n"
+      "<DataUnits mass=\"kilogram\" length=\"meter\"/>\n"
+      "<RootAssembly name=\"Empty\" uid=\"Empty\" version=\"1\">\n"
+      "<AssemblyFile name=\"Empty.SLDASM\" type=\"SolidWorks Assembly\"/>\n"
+      "<InstanceTree>\n"
+      "</InstanceTree>\n"
+      "<Constraints>\n"
+      "</Constraints>\n"
+      "</RootAssembly>\n"
+      "<Assemblies>\n"
+      "</Assemblies>\n"
+      "<Parts>\n"
+      "</Parts>\n"
+      "</FyrnisImportXML>\n",
+      outcome.xml.substr(outcome.xml.find("<Created")));
+}
+
 }  // namespace
