@@ -31,9 +31,35 @@ enum VARENUM {
   VT_UI8 = 21,
   VT_INT = 22,
   VT_UINT = 23,
+  VT_RECORD = 36,
+  VT_TYPEMASK = 0xFFF,
   VT_ARRAY = 0x2000,
   VT_BYREF = 0x4000
 };
+
+struct SAFEARRAYBOUND {
+  ULONG cElements;
+  LONG lLbound;
+};
+typedef SAFEARRAYBOUND* LPSAFEARRAYBOUND;
+
+// Features of a SAFEARRAY: what its elements are, so destruction frees them.
+#define FADF_BSTR 0x0100
+#define FADF_UNKNOWN 0x0200
+#define FADF_DISPATCH 0x0400
+#define FADF_VARIANT 0x0800
+#define FADF_HAVEVARTYPE 0x0080
+
+/// An array with bounds: rgsabound holds cDims entries, the last dimension first, as on Windows.
+struct SAFEARRAY {
+  USHORT cDims;
+  USHORT fFeatures;
+  ULONG cbElements;
+  ULONG cLocks;
+  PVOID pvData;
+  SAFEARRAYBOUND rgsabound[1];
+};
+typedef SAFEARRAY* LPSAFEARRAY;
 
 struct VARIANT {
   VARTYPE vt;
@@ -61,6 +87,12 @@ struct VARIANT {
     INT intVal;
     UINT uintVal;
     VARIANT* pvarVal;
+    LONG* plVal;
+    DOUBLE* pdblVal;
+    BSTR* pbstrVal;
+    VARIANT_BOOL* pboolVal;
+    IDispatch** ppdispVal;
+    SAFEARRAY** pparray;
     PVOID byref;
   };
 };
@@ -74,6 +106,11 @@ typedef VARIANT* LPVARIANT;
 #define V_R8(v) ((v)->dblVal)
 #define V_DISPATCH(v) ((v)->pdispVal)
 #define V_UNKNOWN(v) ((v)->punkVal)
+#define V_ARRAY(v) ((v)->parray)
+#define V_BYREF(v) ((v)->byref)
+#define V_UI1(v) ((v)->bVal)
+#define V_ISBYREF(v) (V_VT(v) & VT_BYREF)
+#define V_ISARRAY(v) (V_VT(v) & VT_ARRAY)
 
 struct DISPPARAMS {
   VARIANTARG* rgvarg;

@@ -11,3 +11,4 @@
 #include "objbase.h"
 #include "ole2.h"
 #include "stringapiset.h"
+#include "winuser.h"

@@ -59,6 +59,26 @@ typedef LONG DISPID;
 typedef DISPID MEMBERID;
 typedef USHORT VARTYPE;
 typedef SHORT VARIANT_BOOL;
+typedef std::intptr_t INT_PTR;
+typedef std::uintptr_t UINT_PTR;
+typedef std::intptr_t LONG_PTR;
+typedef UINT_PTR WPARAM;
+typedef LONG_PTR LPARAM;
+typedef LONG_PTR LRESULT;
+typedef WCHAR TCHAR;
+typedef LPCWSTR LPCTSTR;
+typedef LPWSTR LPTSTR;
+typedef int errno_t;
+
+// Handles are opaque: each kind is a pointer to its own incomplete type.
+#define DECLARE_HANDLE(name) \
+  struct name##__;           \
+  typedef name##__* name
+DECLARE_HANDLE(HWND);
+DECLARE_HANDLE(HINSTANCE);
+typedef HINSTANCE HMODULE;
+
+#define MAKEINTRESOURCEW(i) ((LPWSTR)(UINT_PTR)(WORD)(i))
 
 #ifndef TRUE
 #define TRUE 1

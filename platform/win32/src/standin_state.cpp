@@ -7,6 +7,17 @@ State& state() {
   return *instance;
 }
 
+HRESULT injectedFailure(const char* api) {
+  auto& faults = state().faults;
+  if (faults.empty()) return S_OK;
+  auto found = faults.find(api);
+  if (found == faults.end()) return S_OK;
+  InjectedFault& fault = found->second;
+  ++fault.calls;
+  if (fault.onCall == 0 || fault.onCall == fault.calls) return fault.result;
+  return S_OK;
+}
+
 int& apartmentDepth() {
   thread_local int depth = 0;
   return depth;

@@ -4,12 +4,19 @@
 // only; product code never sees it.
 
 #include <windows.h>
+#include <win32_testing/records.hpp>
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
 
 #include <atomic>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
+#include <ctime>
 
 namespace win32_standin {
 
@@ -28,6 +35,31 @@ struct GuidLess {
   bool operator()(const GUID& a, const GUID& b) const { return std::memcmp(&a, &b, sizeof(GUID)) < 0; }
 };
 
+/// A failure armed for one API: every call (onCall 0) or only its n-th call from arming.
+struct InjectedFault {
+  HRESULT result = S_OK;
+  int onCall = 0;
+  int calls = 0;
+};
+
+/// A window: its place among windows, class, text, style and state.
+struct WindowRecord {
+  HWND parent = nullptr;
+  int id = 0;
+  std::u16string windowClass;
+  std::u16string text;
+  DWORD style = 0;
+  UINT checked = BST_UNCHECKED;
+  std::vector<HWND> children;
+};
+
+/// A module's resources, indexed when it registers them.
+struct ModuleRecord {
+  const MODULE_RESOURCES* resources = nullptr;
+  std::unordered_map<UINT, LPCWSTR> strings;
+  std::unordered_map<UINT, const DLG_RESOURCE*> dialogs;
+};
+
 struct State {
   std::map<GUID, RegisteredClass, GuidLess> classes;
   std::atomic<UINT> ansiCodePage{CP_UTF8};
@@ -39,7 +71,42 @@ struct State {
   // What the last CoCreateInstance asked for, so tests can check how a class is created.
   DWORD lastCreationContext = 0;
   IID lastCreationInterface = {};
+  std::atomic<long> liveArrays{0};
+  std::atomic<LCID> userDefaultLocale{0x0409};
+  /// Failures a test has armed, by API name.
+  std::map<std::string, InjectedFault> faults;
+  /// Linux folder that holds one folder per drive letter; empty maps "C:\\x" to "/C/x".
+  std::string driveRoot;
+  /// Folders (mapped paths) that a test made missing (1) or read-only (2).
+  std::map<std::string, int> pathAccess;
+  /// Every _fsopen and _wfsopen: the path as given (UTF-8), the mapped path, mode and sharing flag.
+  std::vector<win32_testing::FileOpening> fileOpenings;
+  std::unordered_map<HWND, WindowRecord> windows;
+  std::uintptr_t nextWindow = 0x10000;
+  HWND focus = nullptr;
+  std::vector<std::unique_ptr<ModuleRecord>> modules;  // a module's handle is its index plus one
+  std::vector<win32_testing::MessageBoxCall> messageBoxes;
+  std::deque<int> messageBoxAnswers;
+  std::deque<win32_testing::DialogScript> dialogScripts;
+  std::vector<win32_testing::DialogRun> dialogRuns;
+  bool clockFixed = false;
+  std::tm fixedLocalTime = {};
 };
+
+/// The window record of a handle; null when there is no such window.
+DECLSPEC_IMPORT WindowRecord* findWindow(HWND window);
+
+/// Tells the class-library stand-in that a module registered its resources.
+void moduleRegistered(HMODULE module, LPCWSTR name);
+
+/// Tells the class-library stand-in that a window is gone, so it drops the window object it made for it.
+void windowDestroyed(HWND window);
+
+/// The Linux path of a Windows or Linux path given in UTF-8.
+DECLSPEC_IMPORT std::string mapPath(const std::string& path);
+
+/// The result an armed failure gives for this call of the API, S_OK when none is armed or due.
+DECLSPEC_IMPORT HRESULT injectedFailure(const char* api);
 
 /// The one state of the process.
 DECLSPEC_IMPORT State& state();

@@ -32,8 +32,76 @@ void setStringAllocationFails(bool fails) { win32_standin::state().stringAllocat
 
 void setMultiByteToWideCharFails(bool fails) { win32_standin::state().multiByteToWideCharFails = fails; }
 
+void injectFailure(const std::string& api, HRESULT failure, int onCall) {
+  win32_standin::state().faults[api] = win32_standin::InjectedFault{failure, onCall, 0};
+}
+
+long liveSafeArrayCount() { return win32_standin::state().liveArrays; }
+
+bool setUserDefaultLocale(LCID locale) {
+  const LCID previous = win32_standin::state().userDefaultLocale;
+  win32_standin::state().userDefaultLocale = locale;
+  BSTR probe = SysAllocString(u"a");
+  const bool known = VarBstrCmp(probe, probe, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+  SysFreeString(probe);
+  if (!known) win32_standin::state().userDefaultLocale = previous;
+  return known;
+}
+
+void setDriveRoot(const std::string& folder) { win32_standin::state().driveRoot = folder; }
+
+std::string mapPath(const std::string& windowsPath) { return win32_standin::mapPath(windowsPath); }
+
+void setPathAccess(const std::string& windowsPath, PathAccess access) {
+  auto& overrides = win32_standin::state().pathAccess;
+  const std::string mapped = win32_standin::mapPath(windowsPath);
+  if (access == PathAccess::AsOnDisk) {
+    overrides.erase(mapped);
+  } else {
+    overrides[mapped] = access == PathAccess::Missing ? 1 : 2;
+  }
+}
+
+const std::vector<FileOpening>& fileOpenings() { return win32_standin::state().fileOpenings; }
+
+void setLocalTime(const std::tm& local) {
+  auto& state = win32_standin::state();
+  state.fixedLocalTime = local;
+  state.clockFixed = true;
+}
+
+void clearLocalTime() { win32_standin::state().clockFixed = false; }
+
+HWND createTopLevelWindow(const std::u16string& title) {
+  return CreateWindowExW(0, u"Window", title.c_str(), WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, 0, nullptr,
+                         nullptr);
+}
+
+const std::vector<MessageBoxCall>& messageBoxes() { return win32_standin::state().messageBoxes; }
+
+void queueMessageBoxAnswer(int answer) { win32_standin::state().messageBoxAnswers.push_back(answer); }
+
+void queueDialogScript(DialogScript script) { win32_standin::state().dialogScripts.push_back(std::move(script)); }
+
+const std::vector<DialogRun>& dialogRuns() { return win32_standin::state().dialogRuns; }
+
+std::size_t pendingDialogScripts() { return win32_standin::state().dialogScripts.size(); }
+
+void clearJournals() {
+  auto& state = win32_standin::state();
+  state.messageBoxes.clear();
+  state.fileOpenings.clear();
+  state.dialogRuns.clear();
+}
+
 void resetFaults() {
   auto& state = win32_standin::state();
+  state.faults.clear();
+  state.pathAccess.clear();
+  state.clockFixed = false;
+  state.messageBoxAnswers.clear();
+  state.dialogScripts.clear();
+  state.userDefaultLocale = 0x0409;
   state.oleInitializeFailure = S_OK;
   state.unbalancedUninitializeCount = 0;
   state.stringAllocationFails = false;

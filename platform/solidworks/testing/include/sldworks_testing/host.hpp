@@ -1,0 +1,179 @@
+#pragma once
+// Simulated SolidWorks for tests, examples and benchmarks: a builder for
+// parts, assemblies, configurations and components, a call journal,
+// reference counts, and failure injection for any call. Product code never
+// includes this header.
+
+#include <sldworks.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sldworks_testing {
+
+/// The host's 16 transform values: a 3x3 block acting on row vectors
+/// (p' = p * R + t), the translation, the scale and three unused values.
+struct Transform {
+  std::array<double, 16> data{};
+
+  static Transform identity();
+  static Transform translation(double x, double y, double z);
+  /// A right-handed rotation about the z axis.
+  static Transform rotationZ(double radians);
+  /// A right-handed rotation about the x axis.
+  static Transform rotationX(double radians);
+  /// This placement followed by `next`.
+  Transform then(const Transform& next) const;
+  Transform inverse() const;
+};
+
+/// The nine appearance values: red, green, blue, ambient, diffuse, specular, shininess, transparency, emission.
+using Appearance = std::array<double, 9>;
+
+/// How an injected fault shows in a call.
+struct Fault {
+  enum Kind {
+    Failure,        ///< the call returns `code` and leaves its outputs untouched
+    NullResult,     ///< the call succeeds but hands out a null interface or text
+    FalseResult,    ///< the call succeeds but its boolean result is VARIANT_FALSE
+    ShortArray,     ///< an array result holds fewer values than it should
+    MistypedArray,  ///< an array result holds values of another type
+  };
+  Kind kind = Failure;
+  HRESULT code = E_FAIL;
+  /// Label of the one object whose calls fail (a document's path, a configuration's or component's name); empty: any.
+  std::string object;
+  /// Only the n-th matching call fails (counted from 1); 0: every matching call.
+  int nthCall = 0;
+};
+
+class Host;
+class SimDocument;
+class SimConfiguration;
+struct PlacementData;
+
+/// Builder handle of one component placed in a configuration.
+class Component {
+ public:
+  /// Placement relative to the assembly that holds the component.
+  Component& transform(const Transform& placement);
+  Component& suppression(LONG state);
+  Component& visibility(LONG visible);
+  /// The 16-bit fixed flag in the holding assembly (the host's true is -1).
+  Component& fixedFlag(SHORT flag);
+  Component& solving(LONG option);
+  Component& appearance(const Appearance& values);
+
+ private:
+  friend class Configuration;
+  explicit Component(PlacementData* data) : data_(data) {}
+  PlacementData* data_;
+};
+
+/// Builder handle of one configuration of a document.
+class Configuration {
+ public:
+  Configuration& mass(double value);
+  Configuration& centerOfMass(double x, double y, double z);
+  /// The inertia tensor, row by row.
+  Configuration& inertia(const std::array<double, 9>& rows);
+  Configuration& appearance(const Appearance& values);
+  /// Places `document` in its configuration `configuration` under the short name `name`.
+  Component& add(class Document& document, const std::string& configuration, const std::string& name);
+
+ private:
+  friend class Document;
+  explicit Configuration(SimConfiguration* sim) : sim_(sim) {}
+  SimConfiguration* sim_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+/// Builder handle of one part or assembly document.
+class Document {
+ public:
+  /// The configuration of that name, added when missing; the first one added is shown.
+  Configuration& configuration(const std::string& name);
+  Document& lengthUnit(LONG code);
+  Document& version(LONG number);
+  Document& visible(bool shown);
+  /// Shows the named configuration (which must exist).
+  Document& show(const std::string& configuration);
+  const std::string& pathName() const;
+
+ private:
+  friend class Host;
+  friend class Configuration;
+  explicit Document(SimDocument* sim) : sim_(sim) {}
+  SimDocument* sim_;
+  std::map<std::string, std::unique_ptr<Configuration>> configurations_;
+};
+
+/// One save the host performed.
+struct SaveRecord {
+  std::string path;
+  std::string document;
+  std::string configuration;
+  /// The integer user preference 211 while the file was saved.
+  LONG preference211 = 0;
+};
+
+/// The simulated host. It owns every object it hands out and outlives them;
+/// reference counts are kept only to see that callers balance them.
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  /// Adds an open document, invisible until shown or activated.
+  Document& part(const std::string& pathName);
+  Document& assembly(const std::string& pathName);
+
+  /// The application interface (no reference is taken for the caller).
+  ISldWorks* application();
+  void setRevision(const std::string& revision);
+  /// Makes the document active and visible.
+  void activate(Document& document);
+
+  std::string activeDocumentPath() const;
+  std::string shownConfiguration(const Document& document) const;
+  bool isVisible(const Document& document) const;
+
+  VARIANT_BOOL toggle(LONG preference) const;
+  void setToggle(LONG preference, VARIANT_BOOL value);
+  LONG integerPreference(LONG preference) const;
+  void setIntegerPreference(LONG preference, LONG value);
+
+  /// References held by callers over all objects the host handed out.
+  long outstandingReferences() const;
+  /// Releases beyond an object's count.
+  long overReleases() const;
+
+  /// Each call as "<object label>.<method>(<arguments>)", in order.
+  const std::vector<std::string>& journal() const;
+  /// Only the journal entries of one method.
+  std::vector<std::string> calls(const std::string& method) const;
+  void clearJournal();
+  /// Journaling costs time and memory; benchmarks switch it off.
+  void setJournaling(bool on);
+
+  /// Makes calls of `method` show the fault.
+  void inject(const std::string& method, const Fault& fault);
+  void clearFaults();
+
+  const std::vector<SaveRecord>& saves() const;
+
+  struct State;
+
+ private:
+  Document& addDocument(const std::string& pathName, LONG type);
+
+  std::unique_ptr<State> state_;
+  std::vector<std::unique_ptr<Document>> documents_;
+};
+
+}  // namespace sldworks_testing

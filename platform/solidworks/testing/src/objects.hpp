@@ -1,0 +1,270 @@
+#pragma once
+// The simulated host's objects. Each implements one host interface, counts
+// the references callers hold and asks the host state, at every call, whether
+// a fault is injected for it.
+
+#include <sldworks_testing/host.hpp>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sldworks_testing {
+
+class SimObject;
+
+struct Host::State {
+  struct Rule {
+    std::string method;
+    Fault fault;
+    int seen = 0;
+  };
+
+  std::deque<std::unique_ptr<SimObject>> objects;
+  std::vector<std::unique_ptr<SimDocument>> documents;
+  std::map<std::string, SimDocument*> documentsByPath;
+  std::unique_ptr<SimObject> application;
+  SimDocument* active = nullptr;
+  std::string revision = "27.1.0";
+  std::map<LONG, VARIANT_BOOL> toggles;
+  std::map<LONG, LONG> integers;
+  std::vector<std::string> journal;
+  bool journaling = true;
+  std::vector<Rule> rules;
+  std::vector<SaveRecord> saves;
+  long overReleases = 0;
+
+  /// Journals the call and returns the fault injected for it, if any.
+  const Fault* enter(const char* method, const std::string& label, const std::string& arguments = std::string());
+  /// Keeps an object made during a call alive for the host's lifetime.
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    auto object = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T* raw = object.get();
+    objects.push_back(std::move(object));
+    return raw;
+  }
+  long outstanding() const;
+};
+
+/// Reference counting shared by every simulated object.
+class SimObject {
+ public:
+  explicit SimObject(Host::State& host) : host_(host) {}
+  virtual ~SimObject() = default;
+  ULONG addRef() { return ULONG(++references_); }
+  ULONG release() {
+    if (references_ == 0) {
+      ++host_.overReleases;
+      return 0;
+    }
+    return ULONG(--references_);
+  }
+  long references() const { return references_; }
+
+ protected:
+  Host::State& host_;
+
+ private:
+  long references_ = 0;
+};
+
+template <class Interface>
+const IID& iidOf();
+
+/// IUnknown for an object with one host interface.
+template <class Interface>
+class Sim : public Interface, public SimObject {
+ public:
+  using SimObject::SimObject;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = facet(riid);
+    if (!*object) return E_NOINTERFACE;
+    addRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return release(); }
+
+ protected:
+  virtual void* facet(REFIID riid) {
+    if (riid == IID_IUnknown || riid == iidOf<Interface>()) return static_cast<Interface*>(this);
+    return nullptr;
+  }
+};
+
+struct PlacementData {
+  std::string name;
+  SimDocument* document = nullptr;
+  std::string configuration;
+  Transform placement = Transform::identity();
+  LONG suppression = 2;
+  LONG visibility = 1;
+  SHORT fixedFlag = 0;
+  LONG solving = 0;
+  std::optional<Appearance> appearance;
+};
+
+class SimComponent;
+
+class SimConfiguration : public Sim<IConfiguration> {
+ public:
+  SimConfiguration(Host::State& host, SimDocument* document, std::string name)
+      : Sim(host), document_(document), name_(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override;
+  HRESULT STDMETHODCALLTYPE GetRootComponent(IUnknown** root) override;
+
+  const std::string& name() const { return name_; }
+  SimDocument* document() const { return document_; }
+
+  double mass = 0;
+  std::array<double, 3> centerOfMass{};
+  std::array<double, 9> inertia{};
+  std::optional<Appearance> appearance;
+  std::vector<std::unique_ptr<PlacementData>> placements;
+
+ private:
+  SimDocument* document_;
+  std::string name_;
+  SimComponent* root_ = nullptr;
+};
+
+class SimDocument;
+
+/// The assembly facet of a document; its references count on the document.
+class SimAssemblyFacet : public IAssemblyDoc {
+ public:
+  explicit SimAssemblyFacet(SimDocument& document) : document_(document) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE ResolveAllLightWeightComponents(VARIANT_BOOL warnUser, LONG* result) override;
+
+ private:
+  SimDocument& document_;
+};
+
+class SimDocument : public Sim<IModelDoc2> {
+ public:
+  SimDocument(Host::State& host, std::string path, LONG type)
+      : Sim(host), path_(std::move(path)), type_(type), assembly_(*this) {}
+  HRESULT STDMETHODCALLTYPE GetPathName(BSTR* pathName) override;
+  HRESULT STDMETHODCALLTYPE GetType(LONG* type) override;
+  HRESULT STDMETHODCALLTYPE get_Visible(VARIANT_BOOL* shownNow) override;
+  HRESULT STDMETHODCALLTYPE get_VersionNumber(LONG* version) override;
+  HRESULT STDMETHODCALLTYPE get_LengthUnit(LONG* unit) override;
+  HRESULT STDMETHODCALLTYPE IGetActiveConfiguration(IConfiguration** configuration) override;
+  HRESULT STDMETHODCALLTYPE ShowConfiguration2(BSTR name, VARIANT_BOOL* shown) override;
+  HRESULT STDMETHODCALLTYPE IGetMaterialPropertyValues(DOUBLE* values) override;
+  HRESULT STDMETHODCALLTYPE get_Extension(IModelDocExtension** extension) override;
+  HRESULT STDMETHODCALLTYPE SaveAs(BSTR pathName, LONG version, LONG options, LONG* errors, LONG* warnings,
+                                   VARIANT_BOOL* saved) override;
+
+  const std::string& path() const { return path_; }
+  LONG type() const { return type_; }
+  SimConfiguration* find(const std::string& configuration) const;
+  SimConfiguration* shown() const { return shown_; }
+  Host::State& hostState() { return host_; }
+
+  std::vector<SimConfiguration*> configurations;
+  SimConfiguration* shown_ = nullptr;
+  LONG lengthUnit = 0;
+  LONG version = 1;
+  bool visible = false;
+
+ protected:
+  void* facet(REFIID riid) override;
+
+ private:
+  std::string path_;
+  LONG type_;
+  SimAssemblyFacet assembly_;
+  SimObject* extension_ = nullptr;
+};
+
+class SimComponent : public Sim<IComponent2> {
+ public:
+  /// The root component of a configuration.
+  SimComponent(Host::State& host, SimConfiguration* owner);
+  /// A component below `parent`.
+  SimComponent(Host::State& host, SimComponent* parent, const PlacementData* placement);
+
+  HRESULT STDMETHODCALLTYPE IGetChildrenCount(LONG* count) override;
+  HRESULT STDMETHODCALLTYPE IGetChildren(IComponent2** children) override;
+  HRESULT STDMETHODCALLTYPE IGetModelDoc(IModelDoc2** document) override;
+  HRESULT STDMETHODCALLTYPE GetSuppression(LONG* state) override;
+  HRESULT STDMETHODCALLTYPE get_Visible(LONG* visible) override;
+  HRESULT STDMETHODCALLTYPE get_ReferencedConfiguration(BSTR* configuration) override;
+  HRESULT STDMETHODCALLTYPE IsFixed(VARIANT_BOOL* fixed) override;
+  HRESULT STDMETHODCALLTYPE get_Solving(LONG* option) override;
+  HRESULT STDMETHODCALLTYPE get_Transform2(IMathTransform** transform) override;
+  HRESULT STDMETHODCALLTYPE get_Name2(BSTR* name) override;
+  HRESULT STDMETHODCALLTYPE IGetMaterialPropertyValues(DOUBLE* values) override;
+
+ private:
+  const std::vector<SimComponent*>& children();
+
+  SimComponent* parent_ = nullptr;
+  const PlacementData* placement_ = nullptr;
+  SimDocument* document_;
+  std::string configuration_;
+  std::string fullName_;
+  std::string label_;
+  Transform world_;
+  bool childrenBuilt_ = false;
+  std::vector<SimComponent*> children_;
+};
+
+class SimTransform : public Sim<IMathTransform> {
+ public:
+  SimTransform(Host::State& host, const Transform& value) : Sim(host), value_(value) {}
+  HRESULT STDMETHODCALLTYPE IGetArrayData(DOUBLE* values) override;
+  HRESULT STDMETHODCALLTYPE IInverse(IMathTransform** inverse) override;
+  HRESULT STDMETHODCALLTYPE IMultiply(IMathTransform* other, IMathTransform** product) override;
+  const Transform& value() const { return value_; }
+
+ private:
+  Transform value_;
+};
+
+class SimExtension : public Sim<IModelDocExtension> {
+ public:
+  SimExtension(Host::State& host, SimDocument* document) : Sim(host), document_(document) {}
+  HRESULT STDMETHODCALLTYPE CreateMassProperty(IMassProperty** massProperty) override;
+
+ private:
+  SimDocument* document_;
+};
+
+/// Mass properties of a document in the configuration shown when it was created.
+class SimMassProperty : public Sim<IMassProperty> {
+ public:
+  SimMassProperty(Host::State& host, SimConfiguration* configuration, const std::string& label)
+      : Sim(host), configuration_(configuration), label_(label) {}
+  HRESULT STDMETHODCALLTYPE get_Mass(DOUBLE* mass) override;
+  HRESULT STDMETHODCALLTYPE IGetCenterOfMass(DOUBLE* xyz) override;
+  HRESULT STDMETHODCALLTYPE GetMomentOfInertia(LONG whichFrame, VARIANT* moments) override;
+
+ private:
+  SimConfiguration* configuration_;
+  std::string label_;
+};
+
+class SimApplication : public Sim<ISldWorks> {
+ public:
+  using Sim::Sim;
+  HRESULT STDMETHODCALLTYPE get_ActiveDoc(IModelDoc2** document) override;
+  HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR* revision) override;
+  HRESULT STDMETHODCALLTYPE GetUserPreferenceToggle(LONG preference, VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE SetUserPreferenceToggle(LONG preference, VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE GetUserPreferenceIntegerValue(LONG preference, LONG* value) override;
+  HRESULT STDMETHODCALLTYPE SetUserPreferenceIntegerValue(LONG preference, LONG value,
+                                                          VARIANT_BOOL* accepted) override;
+  HRESULT STDMETHODCALLTYPE ActivateDoc(BSTR pathName, VARIANT_BOOL silent, LONG* errors,
+                                        IModelDoc2** document) override;
+  HRESULT STDMETHODCALLTYPE CloseDoc(BSTR pathName) override;
+};
+
+}  // namespace sldworks_testing
