@@ -57,6 +57,8 @@ class BoundHost : public ::testing::Test {
       ADD_FAILURE() << className << "." << method << " gave no output";
       return Output();
     }
+    // A method with outputs counts each one it wrote.
+    EXPECT_EQ(static_cast<int>(result.outputs.size()), result.produced) << className << "." << method;
     return result.outputs.front();
   }
   /// Runs a method without outputs that must not raise.
