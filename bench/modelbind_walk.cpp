@@ -135,6 +135,18 @@ void ReadAndWalkThroughBindings(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+/// The walk alone, on a model read once: the cost of the calls without the file.
+void WalkThroughBindings(benchmark::State& state) {
+  const std::string& path = modelFile(static_cast<int>(state.range(0)));
+  Host host;
+  host.runEntryPoint(CalvoraInitialize_modelbind);
+  host.definePackages();
+  Object model = host.call("tavimport.VarnModel", "readFromXML", 0, {Value::text(path), Value::integer(0)}).outputs[0].object;
+  Object top = host.call("tavimport.VarnModel", "getTopSubsystem", 0, {Value::object(model)}).outputs[0].object;
+  for (auto _ : state) benchmark::DoNotOptimize(walkHost(host, top));
+  state.SetComplexityN(state.range(0));
+}
+
 void ReadAndWalkInModelcore(benchmark::State& state) {
   const std::string& path = modelFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -146,6 +158,7 @@ void ReadAndWalkInModelcore(benchmark::State& state) {
 }
 
 BENCHMARK(ReadAndWalkThroughBindings)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(WalkThroughBindings)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(ReadAndWalkInModelcore)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace
