@@ -3,13 +3,12 @@
 # target's ELF section "US_RESOURCES", where the service framework looks for a
 # bundle's resources (on Windows they are a resource of type 300 by that name).
 # The archive is rebuilt, and the target relinked, whenever a file changes.
-set(_fyrnis_bundle_zip_script ${CMAKE_CURRENT_LIST_DIR}/ZipBundleResources.cmake)
-
 function(fyrnis_add_bundle_resources target)
   cmake_parse_arguments(ARG "" "FOLDER" "FILES" ${ARGN})
   if(NOT ARG_FOLDER OR NOT ARG_FILES)
     message(FATAL_ERROR "fyrnis_add_bundle_resources(${target}) needs FOLDER and FILES")
   endif()
+  set(zip_script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ZipBundleResources.cmake)
   set(stage ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   set(archive ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.zip)
   set(embed ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
@@ -18,9 +17,9 @@ function(fyrnis_add_bundle_resources target)
   file(MAKE_DIRECTORY ${stage})
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${ARG_FOLDER} -DARCHIVE=${archive}
-            -DFILES=${files} -P ${_fyrnis_bundle_zip_script}
+            -DFILES=${files} -P ${zip_script}
     WORKING_DIRECTORY ${stage}
-    DEPENDS ${ARG_FILES} ${_fyrnis_bundle_zip_script}
+    DEPENDS ${ARG_FILES} ${zip_script}
     COMMENT "Zipping the bundle resources of ${target}"
     VERBATIM)
   file(CONFIGURE OUTPUT ${embed} CONTENT
