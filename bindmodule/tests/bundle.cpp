@@ -1,5 +1,6 @@
 // The bundle as the service framework sees it: its exports, its manifest and
 // its component, opened from the built library.
+#include <calvora_testing/host.hpp>
 #include <cppmicroservices/ComponentInstance.h>
 #include <microservices_testing/loader.hpp>
 #include <microservices_testing/resources.hpp>
@@ -122,6 +123,7 @@ TEST(Bundle, DeleteInstanceOfNullDoesNothingAndInstancesComeAndGo) {
 
 TEST(Bundle, LookupsAnswerNullInBothFormsBeforeAndAfterInitialize) {
   BundleLoader loader(BINDMODULE_PATH);
+  calvora_testing::Host host;  // torn down before the loader closes the library
   loader.load();
   modreg_testing::ModuleDriver driver(loader.service<Orvane::builtin::IBuiltinModule>());
   const char16_t* wideNames[] = {u"modelbind", u"", u"CalvoraInitialize_modelbind", u"tavimport.Body", nullptr};
@@ -138,6 +140,18 @@ TEST(Bundle, LookupsAnswerNullInBothFormsBeforeAndAfterInitialize) {
   EXPECT_EQ(std::count_if(driver.journal().begin(), driver.journal().end(),
                           [](const std::string& entry) { return entry.find("-> entry") != std::string::npos; }),
             0);
+}
+
+TEST(Bundle, TerminateWithoutInitializeDoesNothing) {
+  BundleLoader loader(BINDMODULE_PATH);
+  calvora_testing::Host host;
+  loader.load();
+  modreg_testing::ModuleDriver driver(loader.service<Orvane::builtin::IBuiltinModule>());
+  driver.terminate();
+  driver.terminate();
+  EXPECT_EQ(host.journal(), std::vector<std::string>{});
+  EXPECT_EQ(host.live().packages, 0);
+  EXPECT_EQ(host.live().infos, 0);
 }
 
 TEST(Bundle, LoaderRunsTheFrameworkStepsInOrder) {
