@@ -49,8 +49,11 @@ public:
     void addLink(boost::shared_ptr<Frame> frame);
     size_t getLinkCount() const;
     /// The link at the index; empty when the index is not below the count.
+    boost::shared_ptr<Frame> getLinkAt(size_t index);
     boost::shared_ptr<const Frame> getLinkAt(size_t index) const;
+    boost::shared_ptr<Frame> getCGFrame();
     boost::shared_ptr<const Frame> getCGFrame() const;
+    boost::shared_ptr<Frame> getOriginFrame();
     boost::shared_ptr<const Frame> getOriginFrame() const;
     /// Replaces the CG frame; does not link it.
     void setCGFrame(boost::shared_ptr<Frame> frame);

@@ -36,6 +36,7 @@ public:
     boost::shared_ptr<FrameRef> getFollowerFrame() const;
     size_t getPrimitiveCount() const;
     /// The primitive at the index; empty when the index is not below the count.
+    boost::shared_ptr<Primitive> getPrimitiveAt(size_t index);
     boost::shared_ptr<const Primitive> getPrimitiveAt(size_t index) const;
     /// Appends the primitive itself (shared, not copied).
     void addPrimitive(boost::shared_ptr<Primitive> primitive);

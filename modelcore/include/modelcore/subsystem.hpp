@@ -42,6 +42,7 @@ public:
     // Reads by index give an empty owner when the index is not below the count.
     boost::shared_ptr<BodyRef> getBodyRefAt(size_t index);
     boost::shared_ptr<const BodyRef> getBodyRefAt(size_t index) const;
+    boost::shared_ptr<FrameRef> getPortAt(size_t index);
     boost::shared_ptr<const FrameRef> getPortAt(size_t index) const;
     boost::shared_ptr<Ground> getGroundAt(size_t index);
     boost::shared_ptr<const Ground> getGroundAt(size_t index) const;
@@ -67,7 +68,9 @@ public:
                                                       TavitVolUnit volumeUnits,
                                                       TavitSAreaUnit sAreaUnits);
 
+    boost::shared_ptr<Frame> getCGFrame();
     boost::shared_ptr<const Frame> getCGFrame() const;
+    boost::shared_ptr<Frame> getOriginFrame();
     boost::shared_ptr<const Frame> getOriginFrame() const;
     void setCGFrame(boost::shared_ptr<Frame> frame);
     void setOriginFrame(boost::shared_ptr<Frame> frame);

@@ -75,13 +75,20 @@ void Body::addLink(boost::shared_ptr<Frame> frame) {
 
 size_t Body::getLinkCount() const { return links.size(); }
 
+boost::shared_ptr<Frame> Body::getLinkAt(size_t index) {
+    if (index >= links.size())
+        return boost::shared_ptr<Frame>();
+    return links[index];
+}
 boost::shared_ptr<const Frame> Body::getLinkAt(size_t index) const {
     if (index >= links.size())
         return boost::shared_ptr<const Frame>();
     return links[index];
 }
 
+boost::shared_ptr<Frame> Body::getCGFrame() { return cgFrame; }
 boost::shared_ptr<const Frame> Body::getCGFrame() const { return cgFrame; }
+boost::shared_ptr<Frame> Body::getOriginFrame() { return originFrame; }
 boost::shared_ptr<const Frame> Body::getOriginFrame() const { return originFrame; }
 void Body::setCGFrame(boost::shared_ptr<Frame> frame) { cgFrame = std::move(frame); }
 void Body::setOriginFrame(boost::shared_ptr<Frame> frame) { originFrame = std::move(frame); }

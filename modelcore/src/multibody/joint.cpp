@@ -96,6 +96,11 @@ boost::shared_ptr<FrameRef> Joint::getBaseFrame() const { return baseFrame; }
 boost::shared_ptr<FrameRef> Joint::getFollowerFrame() const { return followerFrame; }
 size_t Joint::getPrimitiveCount() const { return primitives.size(); }
 
+boost::shared_ptr<Primitive> Joint::getPrimitiveAt(size_t index) {
+    if (index >= primitives.size())
+        return boost::shared_ptr<Primitive>();
+    return primitives[index];
+}
 boost::shared_ptr<const Primitive> Joint::getPrimitiveAt(size_t index) const {
     if (index >= primitives.size())
         return boost::shared_ptr<const Primitive>();

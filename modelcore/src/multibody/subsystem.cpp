@@ -52,6 +52,9 @@ boost::shared_ptr<BodyRef> Subsystem::getBodyRefAt(size_t index) {
 boost::shared_ptr<const BodyRef> Subsystem::getBodyRefAt(size_t index) const {
     return entryAt<const BodyRef>(bodyRefs, index);
 }
+boost::shared_ptr<FrameRef> Subsystem::getPortAt(size_t index) {
+    return entryAt<FrameRef>(ports, index);
+}
 boost::shared_ptr<const FrameRef> Subsystem::getPortAt(size_t index) const {
     return entryAt<const FrameRef>(ports, index);
 }
@@ -107,7 +110,9 @@ boost::shared_ptr<BodyRef> Subsystem::getOrCreateRootBodyRef(TavitMassUnit massU
     return rootBodyRef;
 }
 
+boost::shared_ptr<Frame> Subsystem::getCGFrame() { return cgFrame; }
 boost::shared_ptr<const Frame> Subsystem::getCGFrame() const { return cgFrame; }
+boost::shared_ptr<Frame> Subsystem::getOriginFrame() { return originFrame; }
 boost::shared_ptr<const Frame> Subsystem::getOriginFrame() const { return originFrame; }
 void Subsystem::setCGFrame(boost::shared_ptr<Frame> frame) { cgFrame = frame; }
 void Subsystem::setOriginFrame(boost::shared_ptr<Frame> frame) { originFrame = frame; }

@@ -1,0 +1,97 @@
+#pragma once
+// A host with the package "tavimport" registered and defined, and short
+// forms for the calls the binding tests make.
+
+#include <calvora_testing/host.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "modelbind/tavim.hpp"
+
+namespace bound {
+
+using calvora_testing::CallResult;
+using calvora_testing::Matrix;
+using calvora_testing::Object;
+using calvora_testing::Output;
+using calvora_testing::Value;
+
+inline Value text(std::string value) { return Value::text(std::move(value)); }
+inline Value obj(const Object& object) { return Value::object(object); }
+inline Value num(double value) { return Value::number(value); }
+inline Value integer(std::int64_t value) { return Value::integer(value); }
+
+class BoundHost : public ::testing::Test {
+ protected:
+  BoundHost() {
+    host.runEntryPoint(CalvoraInitialize_modelbind);
+    host.definePackages();
+  }
+  ~BoundHost() override {
+    host.teardown();
+    const calvora_testing::LiveCounts live = host.live();
+    EXPECT_EQ(0, live.objects);
+    EXPECT_EQ(0, live.arrays);
+    EXPECT_EQ(0, live.infos);
+    EXPECT_EQ(0, live.signatures);
+  }
+
+  static std::string full(const std::string& className) { return "tavimport." + className; }
+
+  /// Calls the method of the short class name.
+  CallResult call(const std::string& className, const std::string& method, const std::vector<Value>& inputs,
+                  int overload = 0) {
+    return host.call(full(className), method, overload, inputs);
+  }
+  /// The first output of a call that must not raise.
+  Output out(const std::string& className, const std::string& method, const std::vector<Value>& inputs,
+             int overload = 0) {
+    CallResult result = call(className, method, inputs, overload);
+    EXPECT_FALSE(result.raised) << className << "." << method << ": " << result.error;
+    if (result.outputs.empty()) {
+      ADD_FAILURE() << className << "." << method << " gave no output";
+      return Output();
+    }
+    return result.outputs.front();
+  }
+  /// Runs a method without outputs that must not raise.
+  void run(const std::string& className, const std::string& method, const std::vector<Value>& inputs,
+           int overload = 0) {
+    CallResult result = call(className, method, inputs, overload);
+    EXPECT_FALSE(result.raised) << className << "." << method << ": " << result.error;
+    EXPECT_EQ(0, result.produced) << className << "." << method;
+  }
+  std::string textOf(const std::string& className, const std::string& method, const Object& self) {
+    return out(className, method, {obj(self)}).text;
+  }
+  std::vector<double> valuesOf(const std::string& className, const std::string& method, const Object& self) {
+    return out(className, method, {obj(self)}).doubles.values;
+  }
+  Object objectOf(const std::string& className, const std::string& method, const std::vector<Value>& inputs) {
+    return out(className, method, inputs).object;
+  }
+  bool isEmpty(const Object& object) { return out("VarnBase", "isEmpty", {obj(object)}).integer == 1; }
+  std::string nameOf(const Object& object) { return textOf("VarnBase", "getName", object); }
+  Object make(const std::string& className, const std::vector<Value>& inputs, int overload = 0) {
+    return host.make(full(className), inputs, overload);
+  }
+
+  // Small elements most tests need.
+  Object frame(const std::string& name, int id = -1, const std::string& units = "m") {
+    return make("Frame", {text(name), integer(id), text(units)}, 1);
+  }
+  Object body(const std::string& name) {
+    return make("Body", {text(name), num(1), text("kg"), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), text("kg*m^2"),
+                         num(0.001), text("m^3"), num(0.06), text("m^2"), text(name + ".stl")});
+  }
+  Object subsystem(const std::string& name) { return make("Subsystem", {text(name)}); }
+  Object model(const Object& top) {
+    return make("VarnModel", {text("using"), text("from"), text("on"), text("by"), text("model"), obj(top)});
+  }
+
+  calvora_testing::Host host;
+};
+
+}  // namespace bound
