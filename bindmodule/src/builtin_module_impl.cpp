@@ -2,9 +2,7 @@
 
 #include <unordered_map>
 
-// modelbind's entry points, resolved when the bundle is loaded.
-extern "C" void CalvoraInitialize_modelbind();
-extern "C" void CalvoraTerminate_modelbind();
+#include "modelbind/tavim.hpp"
 
 namespace Orvane {
 namespace builtin {
