@@ -134,6 +134,8 @@ TEST(Bundle, LookupsAnswerNullInBothFormsBeforeAndAfterInitialize) {
   };
   lookUpAll();
   driver.initialize();
+  ASSERT_FALSE(host.journal().empty());
+  EXPECT_EQ(host.journal().front(), "package tavimport");
   lookUpAll();
   driver.terminate();
   lookUpAll();
