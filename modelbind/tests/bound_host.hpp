@@ -5,8 +5,11 @@
 #include <calvora_testing/host.hpp>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <boost/shared_ptr.hpp>
 
 #include "modelbind/tavim.hpp"
 
@@ -89,6 +92,13 @@ class BoundHost : public ::testing::Test {
   Object subsystem(const std::string& name) { return make("Subsystem", {text(name)}); }
   Object model(const Object& top) {
     return make("VarnModel", {text("using"), text("from"), text("on"), text("by"), text("model"), obj(top)});
+  }
+
+  /// The model element behind an object, read as the payload holder of its own class.
+  template <class Element>
+  static boost::shared_ptr<Element> element(const Object& object) {
+    const char* name = Ostrel::internal::makeInterned(object.className());
+    return *static_cast<boost::shared_ptr<Element>*>(object.pointer()->getInstanceData(name));
   }
 
   calvora_testing::Host host;

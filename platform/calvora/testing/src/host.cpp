@@ -215,6 +215,8 @@ std::vector<ClassListing> Host::classes() const {
   return listings;
 }
 
+std::vector<Ostrel::COSPackageInfo*> Host::packages() const { return hostState().packages; }
+
 CallResult Host::call(const std::string& className, const std::string& methodName, int overload,
                       const std::vector<Value>& inputs) {
   Ostrel::COSClass* cls = findClass(className);
@@ -230,6 +232,10 @@ CallResult Host::call(const std::string& className, const std::string& methodNam
   std::vector<Ostrel::Cell> inputCells;
   std::vector<Ostrel::Cell> outputCells(std::max<std::size_t>(signature->getOutputCount(), 1), unwrittenCell);
   Object constructed;
+  // The host's own steps of preparing the call never meet an armed fault: only the method's do.
+  auto& countdowns = hostState().faultCountdown;
+  std::vector<int> armed(std::begin(countdowns), std::end(countdowns));
+  std::fill(std::begin(countdowns), std::end(countdowns), 0);
   try {
     for (const Value& value : inputs) inputCells.push_back(inputCell(value));
     if (constructor) {
@@ -242,6 +248,7 @@ CallResult Host::call(const std::string& className, const std::string& methodNam
     freeArraysSince(mark);
     throw;
   }
+  std::copy(armed.begin(), armed.end(), std::begin(countdowns));
 
   result.produced = presetProduced_;
   try {

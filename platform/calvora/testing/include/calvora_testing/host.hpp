@@ -146,6 +146,8 @@ class Host {
   void definePackages();
   /// The defined classes in the order they were added.
   std::vector<ClassListing> classes() const;
+  /// The package infos added so far, in order.
+  std::vector<Ostrel::COSPackageInfo*> packages() const;
 
   /// Calls the method by full class name, method name and overload number;
   /// methods of superclasses are found too. A constructor (a method named
