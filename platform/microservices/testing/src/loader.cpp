@@ -114,7 +114,8 @@ void BundleLoader::readManifest() {
   symbolicName_ = textMember(manifest.document, "bundle.symbolic_name", where);
   if (symbolicName_ != manifest.folder)
     throw BundleError(where + " names the bundle " + symbolicName_);
-  if (manifest.document.value("bundle.activator", false) != false)
+  const auto activator = manifest.document.find("bundle.activator");
+  if (activator != manifest.document.end() && *activator != false)
     throw BundleError(where + " asks for an activator, which declarative-services bundles do not have");
   components_.clear();
   if (manifest.document.contains("scr")) {

@@ -71,6 +71,7 @@ class BundleLoader {
   const nlohmann::json& manifest() const { return manifest_; }
   /// The context given by start, or null.
   const cppmicroservices::BundleContext* context() const { return context_.get(); }
+  /// Every step taken so far, in order.
   const std::vector<std::string>& journal() const { return journal_; }
 
  private:
