@@ -131,6 +131,43 @@ TEST(BundleLoader, BrokenBundleFailsAtItsStepAndLeavesNothingBehind) {
   }
 }
 
+TEST(BundleLoader, ManifestDeclaresTheBundleAndItsComponents) {
+  const auto declared = microservices_testing::declaredBundle({"b", nlohmann::json::parse(R"({
+    "bundle.symbolic_name": "b",
+    "scr": { "version": 1, "components": [
+      { "implementation-class": "x::One", "service": { "interfaces": [ "x::I", "x::J" ] } },
+      { "implementation-class": "x::Two", "service": { "interfaces": [] } } ] } })")});
+  EXPECT_EQ(declared.symbolicName, "b");
+  ASSERT_EQ(declared.components.size(), 2u);
+  EXPECT_EQ(declared.components[0].implementationClass, "x::One");
+  EXPECT_EQ(declared.components[0].interfaces, (std::vector<std::string>{"x::I", "x::J"}));
+  EXPECT_EQ(declared.components[1].interfaces, std::vector<std::string>{});
+  EXPECT_TRUE(microservices_testing::declaredBundle({"b", {{"bundle.symbolic_name", "b"}}}).components.empty());
+}
+
+TEST(BundleLoader, ManifestTheFrameworkWouldRefuseIsABundleError) {
+  const char* const refused[] = {
+      R"([])",
+      R"({})",
+      R"({"bundle.symbolic_name": 7})",
+      R"({"bundle.symbolic_name": "other"})",
+      R"({"bundle.symbolic_name": "b", "bundle.activator": true})",
+      R"({"bundle.symbolic_name": "b", "bundle.activator": "false"})",
+      R"({"bundle.symbolic_name": "b", "scr": 1})",
+      R"({"bundle.symbolic_name": "b", "scr": {"components": {}}})",
+      R"({"bundle.symbolic_name": "b", "scr": {"components": [{"service": {"interfaces": []}}]}})",
+      R"({"bundle.symbolic_name": "b", "scr": {"components": [{"implementation-class": "C"}]}})",
+      R"({"bundle.symbolic_name": "b", "scr": {"components": [{"implementation-class": "C", "service": {}}]}})",
+      R"({"bundle.symbolic_name": "b",
+          "scr": {"components": [{"implementation-class": "C", "service": {"interfaces": "I"}}]}})",
+      R"({"bundle.symbolic_name": "b",
+          "scr": {"components": [{"implementation-class": "C", "service": {"interfaces": [3]}}]}})",
+  };
+  for (const char* manifest : refused)
+    EXPECT_THROW(microservices_testing::declaredBundle({"b", nlohmann::json::parse(manifest)}), BundleError)
+        << manifest;
+}
+
 TEST(BundleLoader, ExportNamesTakeTheClassWithEachScopeAsUnderscore) {
   const struct {
     const char* implementationClass;

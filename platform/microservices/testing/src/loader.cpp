@@ -12,8 +12,7 @@ using cppmicroservices::BundleContext;
 using cppmicroservices::service::component::ComponentInstance;
 
 struct BundleLoader::Component {
-  std::string implementationClass;
-  std::vector<std::string> interfaces;
+  ComponentDeclaration declaration;
   ComponentInstance* instance = nullptr;
   void (*deleteInstance)(ComponentInstance*) = nullptr;
   bool active = false;
@@ -102,6 +101,28 @@ void BundleLoader::open() {
   record("manifest " + symbolicName_);
 }
 
+BundleDeclaration declaredBundle(const BundleManifest& manifest) {
+  const std::string where = manifest.folder + "/manifest.json";
+  BundleDeclaration bundle;
+  bundle.symbolicName = textMember(manifest.document, "bundle.symbolic_name", where);
+  if (bundle.symbolicName != manifest.folder) throw BundleError(where + " names the bundle " + bundle.symbolicName);
+  const auto activator = manifest.document.find("bundle.activator");
+  if (activator != manifest.document.end() && *activator != false)
+    throw BundleError(where + " asks for an activator, which declarative-services bundles do not have");
+  if (!manifest.document.contains("scr")) return bundle;
+  const auto& list = member(member(manifest.document, "scr", where), "components", where + " \"scr\"");
+  if (!list.is_array()) throw BundleError(where + " gives its components as no list");
+  for (const auto& declared : list) {
+    ComponentDeclaration component;
+    component.implementationClass = textMember(declared, "implementation-class", where + " component");
+    const auto& service = member(declared, "service", component.implementationClass);
+    component.interfaces =
+        texts(member(service, "interfaces", component.implementationClass), component.implementationClass + " interfaces");
+    bundle.components.push_back(std::move(component));
+  }
+  return bundle;
+}
+
 void BundleLoader::readManifest() {
   // The manifest is read from the file the dynamic linker actually mapped.
   link_map* map = nullptr;
@@ -110,26 +131,10 @@ void BundleLoader::readManifest() {
   const std::string loaded = map->l_name;
   BundleManifest manifest = parseBundleManifest(
       loaded, faults_.missingResources ? std::nullopt : readElfSection(loaded, resourceSection));
-  const std::string where = manifest.folder + "/manifest.json";
-  symbolicName_ = textMember(manifest.document, "bundle.symbolic_name", where);
-  if (symbolicName_ != manifest.folder)
-    throw BundleError(where + " names the bundle " + symbolicName_);
-  const auto activator = manifest.document.find("bundle.activator");
-  if (activator != manifest.document.end() && *activator != false)
-    throw BundleError(where + " asks for an activator, which declarative-services bundles do not have");
+  BundleDeclaration bundle = declaredBundle(manifest);
+  symbolicName_ = std::move(bundle.symbolicName);
   components_.clear();
-  if (manifest.document.contains("scr")) {
-    const auto& list = member(member(manifest.document, "scr", where), "components", where + " \"scr\"");
-    if (!list.is_array()) throw BundleError(where + " gives its components as no list");
-    for (const auto& declared : list) {
-      Component component;
-      component.implementationClass = textMember(declared, "implementation-class", where + " component");
-      component.interfaces = texts(member(member(declared, "service", component.implementationClass),
-                                          "interfaces", component.implementationClass),
-                                   component.implementationClass + " interfaces");
-      components_.push_back(std::move(component));
-    }
-  }
+  for (auto& declared : bundle.components) components_.push_back(Component{std::move(declared)});
   manifest_ = std::move(manifest.document);
 }
 
@@ -152,7 +157,7 @@ void BundleLoader::activate() {
   if (!context_) throw BundleError("activate before start");
   for (auto& component : components_) {
     if (component.instance) continue;
-    const std::string suffix = exportSuffix(component.implementationClass);
+    const std::string suffix = exportSuffix(component.declaration.implementationClass);
     auto create = reinterpret_cast<ComponentInstance* (*)()>(findExport("NewInstance_" + suffix));
     auto destroy = reinterpret_cast<void (*)(ComponentInstance*)>(findExport("DeleteInstance_" + suffix));
     record("NewInstance_" + suffix);
@@ -164,7 +169,7 @@ void BundleLoader::activate() {
     if (!instance) fail(journal_, "NewInstance_" + suffix, "NewInstance_" + suffix + " gave no component instance");
     component.instance = instance;
     component.deleteInstance = destroy;
-    record("Activate " + component.implementationClass);
+    record("Activate " + component.declaration.implementationClass);
     instance->Activate();
     component.active = true;
   }
@@ -172,7 +177,7 @@ void BundleLoader::activate() {
 
 std::shared_ptr<void> BundleLoader::service(const std::string& interfaceName) {
   for (const auto& component : components_) {
-    const auto& declared = component.interfaces;
+    const auto& declared = component.declaration.interfaces;
     if (!component.active || std::find(declared.begin(), declared.end(), interfaceName) == declared.end())
       continue;
     record("GetInterface " + interfaceName);
@@ -186,12 +191,12 @@ std::shared_ptr<void> BundleLoader::service(const std::string& interfaceName) {
 void BundleLoader::deactivate() {
   for (auto component = components_.rbegin(); component != components_.rend(); ++component) {
     if (component->active) {
-      record("Deactivate " + component->implementationClass);
+      record("Deactivate " + component->declaration.implementationClass);
       component->active = false;
       component->instance->Deactivate();
     }
     if (component->instance) {
-      record("DeleteInstance_" + exportSuffix(component->implementationClass));
+      record("DeleteInstance_" + exportSuffix(component->declaration.implementationClass));
       component->deleteInstance(std::exchange(component->instance, nullptr));
     }
   }

@@ -26,6 +26,24 @@ struct LoaderFaults {
   bool nullInstance = false;
 };
 
+/// A component as a bundle manifest declares it.
+struct ComponentDeclaration {
+  std::string implementationClass;
+  /// The interface names it provides its service under.
+  std::vector<std::string> interfaces;
+};
+
+/// What the framework takes from a bundle manifest.
+struct BundleDeclaration {
+  std::string symbolicName;
+  std::vector<ComponentDeclaration> components;
+};
+
+/// The declaration in the manifest; throws BundleError for a manifest the
+/// framework refuses (a name other than its folder's, an activator, a
+/// missing or mistyped entry).
+BundleDeclaration declaredBundle(const BundleManifest& manifest);
+
 /// The implementation class's name with each "::" as "_", which the
 /// NewInstance_ and DeleteInstance_ exports append.
 std::string exportSuffix(const std::string& implementationClass);
