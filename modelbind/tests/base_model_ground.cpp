@@ -32,6 +32,29 @@ TEST_F(BaseModelGround, VarnBaseConstructorsNamesAndNodeIds) {
   EXPECT_EQ("/Top/Renamed", textOf("VarnBase", "getNodeID", blank));
 }
 
+TEST_F(BaseModelGround, ConstructorsFillTheObjectTheHostMadeInsteadOfReplacingIt) {
+  auto makes = [this] {
+    long count = 0;
+    for (const std::string& entry : host.journal()) count += entry.rfind("make ", 0) == 0;
+    return count;
+  };
+  const struct {
+    const char* className;
+    std::vector<Value> inputs;
+    int overload;
+  } cases[] = {{"VarnBase", {text("V")}, 0},
+               {"Frame", {text("F"), integer(1), text("m")}, 1},
+               {"Subsystem", {text("S")}, 0},
+               {"Primitive", {text("weld")}, 1}};
+  for (const auto& c : cases) {
+    const long before = makes();
+    const CallResult made = call(c.className, c.className, c.inputs, c.overload);
+    ASSERT_FALSE(made.raised) << made.error;
+    EXPECT_EQ(before + 1, makes()) << c.className;
+    EXPECT_FALSE(isEmpty(made.outputs.at(0).object));
+  }
+}
+
 TEST_F(BaseModelGround, InheritedMethodsRunTheElementsOwnVersions) {
   Object f1 = frame("F1");
   Object ref = make("FrameRef", {obj(f1)});

@@ -60,6 +60,8 @@ TEST_F(HostFailures, AFailedHostStepWritesNoCellAndKeepsTheCount) {
     EXPECT_TRUE(result.raised);
     EXPECT_TRUE(result.hostError) << result.error;
     EXPECT_EQ(-7, result.produced);
+    // What the failed call made is gone with the call: inputs, staged outputs, the constructor's object array.
+    EXPECT_EQ(0, host.live().arrays);
     if (std::string(c.method) != "Frame") {
       for (std::uint64_t cell : result.cells) EXPECT_EQ(calvora_testing::unwrittenCell, cell);
     }

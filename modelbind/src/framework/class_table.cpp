@@ -1,6 +1,7 @@
 #include "framework/class_table.hpp"
 
 #include <cstring>
+#include <vector>
 
 #include "modelcore/varn.hpp"
 
@@ -59,6 +60,14 @@ const BoundClass boundClasses[] = {
 }  // namespace
 
 const BoundClass* findBoundClass(const char* name) {
+  // Host names are interned, so a pointer comparison finds them; other texts are compared in full.
+  static const std::vector<const char*> interned = [] {
+    std::vector<const char*> names;
+    for (const BoundClass& bound : boundClasses) names.push_back(Ostrel::internal::makeInterned(bound.name));
+    return names;
+  }();
+  for (std::size_t i = 0; i < interned.size(); ++i)
+    if (interned[i] == name) return &boundClasses[i];
   for (const BoundClass& bound : boundClasses)
     if (std::strcmp(bound.name, name) == 0) return &bound;
   return nullptr;

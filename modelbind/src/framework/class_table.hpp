@@ -22,7 +22,7 @@ struct BoundClass {
   void (*deleteHolder)(void* payload);
 };
 
-/// The class of that full name (compared by text), or null for a class that is not bound.
+/// The class of that full name, or null for a class that is not bound.
 const BoundClass* findBoundClass(const char* name);
 
 /// The classes in creation order.
