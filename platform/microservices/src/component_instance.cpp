@@ -1,0 +1,29 @@
+#include <cppmicroservices/ComponentInstance.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace cppmicroservices {
+
+namespace detail {
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+}  // namespace detail
+
+namespace service {
+namespace component {
+
+ComponentInstance::ComponentInstance() = default;
+ComponentInstance::~ComponentInstance() = default;
+
+}  // namespace component
+}  // namespace service
+}  // namespace cppmicroservices
