@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include <fcntl.h>
@@ -31,8 +32,22 @@ namespace util {
 
 namespace {
 
-/// Set once the Unicode library has been initialised in this process.
-bool s_unicodeInitialised = false;
+/// The library's set-up is per process and not safe to overlap, while its
+/// operations are per operation: the operations in flight are counted under
+/// one mutex, so that the library is set up when the first one starts and
+/// shut down when the last one ends, whichever threads they run on.
+struct LibraryUse {
+    std::mutex mutex;
+    int operationsInFlight = 0;
+    bool unicodeInitialised = false;
+};
+
+LibraryUse &libraryUse()
+{
+    // Never destroyed, so an operation ending during the process's exit still finds it.
+    static LibraryUse *const use = new LibraryUse();
+    return *use;
+}
 
 /// Element names are short constants; longer ones cannot match anything.
 constexpr XMLSize_t kNameBufferSize = 200;
@@ -152,17 +167,26 @@ int createSiblingFile(std::string const &target, std::string &name)
 
 init_xml::init_xml()
 {
-    if (!s_unicodeInitialised) {
-        UErrorCode status = U_ZERO_ERROR;
-        u_init(&status);
-        s_unicodeInitialised = true;
+    LibraryUse &use = libraryUse();
+    const std::lock_guard<std::mutex> lock(use.mutex);
+    if (use.operationsInFlight == 0) {
+        if (!use.unicodeInitialised) {
+            UErrorCode status = U_ZERO_ERROR;
+            u_init(&status);
+            use.unicodeInitialised = true;
+        }
+        // Counted only once it succeeded: a throwing constructor has no destructor.
+        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
     }
-    XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
+    ++use.operationsInFlight;
 }
 
 init_xml::~init_xml()
 {
-    XMLPlatformUtils::Terminate();
+    LibraryUse &use = libraryUse();
+    const std::lock_guard<std::mutex> lock(use.mutex);
+    if (--use.operationsInFlight == 0)
+        XMLPlatformUtils::Terminate();
 }
 
 void XMLErrorHandler::warning(const SAXParseException &) {}

@@ -20,7 +20,9 @@ namespace modelcore {
 namespace util {
 
 /// Keeps the XML library initialised for one read or write; initialises ICU
-/// once per process. No DOM object of the operation may outlive it, and
+/// once per process. Operations may overlap on any threads: the library is
+/// set up by the first one in flight and shut down by the last one. No DOM
+/// object of the operation may outlive it, and
 /// neither may the library's exceptions: their destructors need the library,
 /// so catch them inside its scope (runWithXmlLibrary does).
 class MODELCORE_API init_xml {
