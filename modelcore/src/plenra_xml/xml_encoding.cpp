@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include <unicode/uclean.h>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinFileInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -127,6 +128,63 @@ private:
     int fd;
     std::string buffer;
     bool failed = false;
+};
+
+/// The bytes of a file, ended early (as if the file ended there) once a
+/// stretch between two "<" grows past kMaxValueBytes. Every encoding the
+/// library reads writes "<" with a byte of its own code, so the count never
+/// runs short; it may only cut a stretch earlier than its characters would.
+class BoundedStream : public BinInputStream {
+public:
+    BoundedStream(BinInputStream *file, bool &exceeded) : file(file), exceeded(exceeded) {}
+
+    XMLFilePos curPos() const override { return file->curPos(); }
+    const XMLCh *getContentType() const override { return file->getContentType(); }
+
+    XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
+    {
+        if (exceeded)
+            return 0;
+        const XMLSize_t count = file->readBytes(toFill, maxToRead);
+        const XMLByte *scan = toFill;
+        const XMLByte *const end = toFill + count;
+        while (scan < end) {
+            const void *open = std::memchr(scan, '<', static_cast<std::size_t>(end - scan));
+            const XMLByte *stop = open != nullptr ? static_cast<const XMLByte *>(open) : end;
+            stretch += static_cast<std::size_t>(stop - scan);
+            if (stretch > kMaxValueBytes) {
+                exceeded = true;
+                return 0;
+            }
+            if (open == nullptr)
+                break;
+            stretch = 0;
+            scan = stop + 1;
+        }
+        return count;
+    }
+
+private:
+    std::unique_ptr<BinInputStream> file;
+    bool &exceeded;
+    std::size_t stretch = 0;
+};
+
+/// One local file, read through a BoundedStream; the name is never taken for a URL.
+class BoundedFileSource : public InputSource {
+public:
+    BoundedFileSource(const XMLCh *path, bool &exceeded) : InputSource(path), exceeded(exceeded) {}
+
+    BinInputStream *makeStream() const override
+    {
+        std::unique_ptr<BinFileInputStream> file(new BinFileInputStream(getSystemId()));
+        if (!file->getIsOpen())
+            return nullptr;
+        return new BoundedStream(file.release(), exceeded);
+    }
+
+private:
+    bool &exceeded;
 };
 
 /// The file that a write goes to before it replaces the target: a symbolic
@@ -490,7 +548,36 @@ public:
     std::string message;
 };
 
-LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
+/// Counts the elements open while the file is parsed and interrupts the
+/// parse at the first one nested deeper than kMaxElementDepth, before deep
+/// nesting costs time or stack in anything that walks the tree.
+class LocalFileParser::DepthLimit : public DOMLSParserFilter {
+public:
+    FilterAction startElement(DOMElement *) override
+    {
+        if (++depth > kMaxElementDepth) {
+            tooDeep = true;
+            return FILTER_INTERRUPT;
+        }
+        return FILTER_ACCEPT;
+    }
+    /// Called as each element ends.
+    FilterAction acceptNode(DOMNode *) override
+    {
+        --depth;
+        return FILTER_ACCEPT;
+    }
+    DOMNodeFilter::ShowType getWhatToShow() const override { return DOMNodeFilter::SHOW_ELEMENT; }
+    void reset()
+    {
+        depth = 0;
+        tooDeep = false;
+    }
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder()), depthLimit(new DepthLimit())
 {
     DOMImplementation *implementation =
         DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
@@ -507,6 +594,10 @@ LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
     config->setParameter(XMLUni::fgXercesSchema, false);
     config->setParameter(XMLUni::fgXercesLoadSchema, false);
     config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    // The format uses no namespaces, and resolving prefixes costs time that
+    // grows with the nesting of every element.
+    config->setParameter(XMLUni::fgDOMNamespaces, false);
+    parser->setFilter(depthLimit.get());
 }
 
 LocalFileParser::~LocalFileParser()
@@ -518,6 +609,7 @@ LocalFileParser::~LocalFileParser()
 DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
 {
     recorder->reset();
+    depthLimit->reset();
     // Only a regular file is handed to the library: it leaks when asked to
     // read a folder, and a pipe or device could block or never end.
     struct stat info;
@@ -526,22 +618,34 @@ DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
         return nullptr;
     }
     DOMDocument *doc = nullptr;
+    bool valueTooLong = false;
+    std::string thrown;
     try {
         const XmlText fileName(path);
-        // A local-file source: the name is never taken for a URL.
-        Wrapper4InputSource input(new LocalFileInputSource(fileName.get()));
+        Wrapper4InputSource input(new BoundedFileSource(fileName.get(), valueTooLong));
         doc = parser->parse(&input);
     } catch (const XMLException &exception) {
-        error = messageText(exception.getMessage(), "Unspecified XML exception");
-        return nullptr;
+        thrown = messageText(exception.getMessage(), "Unspecified XML exception");
     } catch (const DOMException &exception) {
-        error = messageText(exception.getMessage(), "Unspecified DOM exception");
-        return nullptr;
+        thrown = messageText(exception.getMessage(), "Unspecified DOM exception");
     } catch (const OutOfMemoryException &) {
         error = "Out of memory";
         return nullptr;
     } catch (...) {
         error = recorder->failed ? recorder->message : "Unspecified XML exception";
+        return nullptr;
+    }
+    // A limit ends the parse early, with whatever message that gives.
+    if (depthLimit->tooDeep) {
+        error = "Elements nested too deeply";
+        return nullptr;
+    }
+    if (valueTooLong) {
+        error = "Value too long";
+        return nullptr;
+    }
+    if (!thrown.empty()) {
+        error = thrown;
         return nullptr;
     }
     if (recorder->failed) {

@@ -149,9 +149,22 @@ MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const c
 /// "Error reading material property." when reading fails.
 MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(xercesc::DOMElement *parent);
 
+/// Elements nested deeper than this are refused while the file is parsed:
+/// room for the deepest nesting of subsystems that is read (two levels each)
+/// and the few levels around and inside them.
+constexpr int kMaxElementDepth = 1100;
+
+/// The longest stretch of a file, in bytes, between two "<": no single text,
+/// attribute value or tag of a file that is read may be longer. Values of the
+/// format are names and numbers; a hostile file is refused after reading this
+/// much of the stretch instead of after holding all of it several times over.
+constexpr std::size_t kMaxValueBytes = 1 << 20;
+
 /// Parses one local file into a DOM document without ever loading anything
-/// else: no document type, no external entity, no URL. A file that is not
-/// well-formed fails instead of giving a partial tree.
+/// else: no document type, no external entity, no URL, no namespace
+/// processing. A file that is not well-formed, nests elements deeper than
+/// kMaxElementDepth or holds a stretch longer than kMaxValueBytes fails
+/// instead of giving a partial tree.
 class MODELCORE_API LocalFileParser {
 public:
     LocalFileParser();
@@ -165,7 +178,9 @@ public:
 
 private:
     class FatalErrorRecorder;
+    class DepthLimit;
     std::unique_ptr<FatalErrorRecorder> recorder;
+    std::unique_ptr<DepthLimit> depthLimit;
     xercesc::DOMLSParser *parser = nullptr;
 };
 

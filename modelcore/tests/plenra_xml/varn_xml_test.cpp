@@ -471,6 +471,18 @@ TEST(VarnXml, DamagedFilesFailWithReadError)
         nested += deep;
     for (int i = 0; i < 600; ++i)
         nested += "</subsystems></Subsystem>";
+    // Hostile sizes: 100,000 nested elements, 100,000 nested subsystems and
+    // a name longer than any value a file may hold.
+    std::string deepElements;
+    for (int i = 0; i < 100000; ++i)
+        deepElements += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deepElements += "</a>";
+    std::string deepSubsystems;
+    for (int i = 0; i < 100000; ++i)
+        deepSubsystems += deep;
+    for (int i = 0; i < 100000; ++i)
+        deepSubsystems += "</subsystems></Subsystem>";
     const std::string small = kSmallModelFile;
     const struct {
         const char *name;
@@ -505,6 +517,9 @@ TEST(VarnXml, DamagedFilesFailWithReadError)
         {"binary", std::string("\0\xff\xfe<\x01", 5)},
         {"nested_too_deep", "<PlenraXMLFile><formatVersion>\"1.0.4\"</formatVersion><name>\"Deep\"</name><Fyrnis>"
                             "<subsystems>" + nested + "</subsystems></Fyrnis></PlenraXMLFile>"},
+        {"elements_nested_100000_deep", damaged("<connectionPorts></connectionPorts>", deepElements)},
+        {"subsystems_nested_100000_deep", damaged("<subsystems></subsystems>", "<subsystems>" + deepSubsystems + "</subsystems>")},
+        {"name_of_two_megabytes", damaged("<name>\"Arm\"</name>", "<name>\"" + std::string(2 << 20, 'A') + "\"</name>")},
     };
     for (const auto &c : cases) {
         const std::string path = folder.file(c.name);

@@ -405,3 +405,55 @@ TEST_F(XmlDom, ParserRejectsWhatIsNotAWellFormedLocalFile)
     ASSERT_NE(parsed, nullptr) << error;
     EXPECT_EQ(getAttributeText(parsed->getDocumentElement(), "ref"), "");
 }
+
+TEST_F(XmlDom, ParserRefusesNestingAndStretchesPastTheirBounds)
+{
+    ScratchFolder folder;
+    const auto opened = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<a>";
+        return text;
+    };
+    const auto nested = [&](int depth) {
+        std::string text = opened(depth);
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
+        return text;
+    };
+    std::string wide = "<r>";
+    for (int i = 0; i < 2 * kMaxElementDepth; ++i)
+        wide += "<a><b/>x</a>";
+    wide += "</r>";
+    // "<a>" then the text: the stretch after the "<" is "a>" and the text.
+    const auto textOf = [](std::size_t stretch) { return "<a>" + std::string(stretch - 2, 'x') + "</a>"; };
+    const std::string attributeStart = "<a v=\"";
+    const struct {
+        const char *name;
+        std::string text;
+        const char *error; // null when the file is accepted
+    } cases[] = {
+        {"deepest_nesting", nested(kMaxElementDepth), nullptr},
+        {"one_level_deeper", nested(kMaxElementDepth + 1), "Elements nested too deeply"},
+        {"hundred_thousand_levels", nested(100000), "Elements nested too deeply"},
+        {"unclosed_levels", opened(100000), "Elements nested too deeply"},
+        {"many_shallow_elements", wide, nullptr},
+        {"longest_text", textOf(kMaxValueBytes), nullptr},
+        {"longer_text", textOf(kMaxValueBytes + 1), "Value too long"},
+        {"longer_attribute", attributeStart + std::string(kMaxValueBytes, 'x') + "\"/>", "Value too long"},
+        {"long_blank_after_root", "<a/>" + std::string(kMaxValueBytes + 1, ' '), "Value too long"},
+    };
+    LocalFileParser parser;
+    for (const auto &c : cases) {
+        const std::string path = folder.file(c.name);
+        writeFile(path, c.text);
+        std::string error;
+        DOMDocument *parsed = parser.parse(path, error);
+        if (c.error == nullptr) {
+            EXPECT_NE(parsed, nullptr) << c.name << ": " << error;
+        } else {
+            EXPECT_EQ(parsed, nullptr) << c.name;
+            EXPECT_EQ(error, c.error) << c.name;
+        }
+    }
+}
