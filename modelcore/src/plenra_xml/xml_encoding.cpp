@@ -187,20 +187,59 @@ private:
     bool &exceeded;
 };
 
-/// The file that a write goes to before it replaces the target: a symbolic
-/// link is followed, so the link keeps pointing at the written file.
-std::string resolvedTarget(std::string const &path)
+/// The file that path names once every symbolic link on the way is followed
+/// (the file need not exist); false with error set for a loop of links.
+bool followLinks(std::string const &path, std::string &target, std::string &error)
 {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char *real = ::realpath(path.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string target = real;
-            std::free(real);
-            return target;
-        }
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        const ssize_t length = ::readlink(target.c_str(), &link[0], link.size());
+        if (length < 0)
+            return true;
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        if (link.empty() || link.front() == '/' || slash == std::string::npos)
+            target = link;
+        else
+            target = target.substr(0, slash + 1) + link;
     }
-    return path;
+    error = "Too many symbolic links in " + path;
+    return false;
+}
+
+/// Serialises the document onto an open file and closes it; false with
+/// error set when anything failed.
+bool serializeToDescriptor(DOMDocument *doc, int fd, std::string const &name, std::string &error)
+{
+    DescriptorTarget output(fd);
+    bool ok = serializeDocument(doc, &output, error);
+    output.flush();
+    if (!output.ok()) {
+        error = "Cannot write " + name;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "Cannot close " + name;
+        ok = false;
+    }
+    return ok;
+}
+
+/// Writes the document straight into an existing target, as the XML
+/// library's own file target would: what cannot be replaced by renaming
+/// (a pipe, a device, a file of several names) stays what it is.
+bool writeInPlace(DOMDocument *doc, std::string const &target, std::string &error)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Cannot write " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    return serializeToDescriptor(doc, fd, target, error);
 }
 
 /// Creates a new file beside target; -1 when none can be made.
@@ -381,29 +420,45 @@ DocumentPtr createPlenraDocument()
 
 bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &error)
 {
-    const std::string target = resolvedTarget(path);
+    std::string target;
+    if (!followLinks(path, target, error))
+        return false;
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = "Cannot replace the folder " + path;
+        return false;
+    }
+    // Renaming would turn a pipe or device into a plain file, and give a
+    // file of several names a new one that only this name sees.
+    if (exists && (!S_ISREG(existing.st_mode) || existing.st_nlink > 1))
+        return writeInPlace(doc, target, error);
+    if (exists) {
+        // A file the caller may not write is not replaced behind its back.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) {
+            error = "Cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(probe);
+    }
+
     std::string temporary;
     const int fd = createSiblingFile(target, temporary);
     if (fd < 0) {
+        // A folder that takes no new file may still hold a writable target.
+        if (exists)
+            return writeInPlace(doc, target, error);
         error = "Cannot create a file beside " + path + ": " + std::strerror(errno);
         return false;
     }
-    // A replaced file keeps its permissions.
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0)
+    if (exists) {
+        // The replacement keeps the owner where this process may set it, and the permissions.
+        const int ownerKept = ::fchown(fd, existing.st_uid, existing.st_gid);
+        static_cast<void>(ownerKept);
         ::fchmod(fd, existing.st_mode & 07777);
-
-    DescriptorTarget output(fd);
-    bool ok = serializeDocument(doc, &output, error);
-    output.flush();
-    if (!output.ok()) {
-        error = "Cannot write " + temporary;
-        ok = false;
     }
-    if (::close(fd) != 0 && ok) {
-        error = "Cannot close " + temporary;
-        ok = false;
-    }
+    bool ok = serializeToDescriptor(doc, fd, temporary, error);
     if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
         error = "Cannot replace " + path + ": " + std::strerror(errno);
         ok = false;

@@ -108,9 +108,13 @@ using DocumentPtr = std::unique_ptr<xercesc::DOMDocument, DocumentRelease>;
 /// A new document with the root element "PlenraXMLFile", no namespace and no document type.
 MODELCORE_API DocumentPtr createPlenraDocument();
 
-/// Serialises the document into a new file beside path and renames it over
-/// path only once everything was written, so a failed write leaves an
-/// existing file untouched. Never throws.
+/// Writes the document to the file path names, following symbolic links.
+/// A regular file (or none) is replaced by a new file written beside it and
+/// renamed over it only once everything was written, so a failed write
+/// leaves it untouched; the new file takes the old one's permissions (and
+/// owner, where allowed). A file the caller may not write is refused. What
+/// renaming would change (a pipe, a device, a file of several names) and a
+/// file in a folder that takes no new file are written in place. Never throws.
 MODELCORE_API bool writeDocumentFile(xercesc::DOMDocument *doc, std::string const &path, std::string &error);
 
 // ---- Reading ---------------------------------------------------------------

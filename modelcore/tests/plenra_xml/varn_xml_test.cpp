@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "modelcore/mechanism_simplifier.hpp"
 #include "plenra_xml/varn_xml_fixtures.hpp"
@@ -902,4 +903,15 @@ TEST(VarnXml, WriterRefusesNestingThatCannotBeReadBack)
     EXPECT_EQ(looped->writeToXML(folder.file("looped.xml")), TAVIT_XML_READ_ERROR);
     top->removeSubsystemRef(0);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"nested.xml"});
+}
+
+TEST(VarnXml, WriteThroughASymbolicLinkReplacesWhatItPointsTo)
+{
+    ScratchFolder folder;
+    const std::string kept = folder.file("kept.xml");
+    ASSERT_EQ(symlink("kept.xml", folder.file("link.xml").c_str()), 0);
+    ASSERT_EQ(makeSmallModel()->writeToXML(folder.file("link.xml")), TAVIT_OK);
+    EXPECT_EQ(readFile(kept), kSmallModelFile);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"kept.xml", "link.xml"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.xml")));
 }

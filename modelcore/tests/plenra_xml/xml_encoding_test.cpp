@@ -1,14 +1,21 @@
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <locale>
 #include <string>
 #include <vector>
 
 #include <csignal>
+#include <thread>
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
@@ -455,5 +462,189 @@ TEST_F(XmlDom, ParserRefusesNestingAndStretchesPastTheirBounds)
             EXPECT_EQ(parsed, nullptr) << c.name;
             EXPECT_EQ(error, c.error) << c.name;
         }
+    }
+}
+
+namespace {
+
+/// The kind of what is at path, links not followed; 0 when nothing is.
+mode_t kindAt(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
+}
+
+mode_t permissionsOf(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+/// Every name under the folder, with its path inside it, sorted.
+std::vector<std::string> everythingIn(const ScratchFolder &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder.path))
+        names.push_back(entry.path().string().substr(folder.path.size() + 1));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// Builds what a set-up step names in the folder: "file NAME MODE",
+/// "folder NAME", "link NAME TO", "hardlink NAME TO", "pipe NAME" or
+/// "device NAME" (the null device); false when the system refuses it.
+bool build(const ScratchFolder &folder, const std::string &step)
+{
+    std::istringstream words(step);
+    std::string what, name, other;
+    words >> what >> name >> other;
+    const std::string path = folder.file(name);
+    if (what == "file") {
+        writeFile(path, "previous");
+        return chmod(path.c_str(), static_cast<mode_t>(std::stoul(other, nullptr, 8))) == 0;
+    }
+    if (what == "folder")
+        return mkdir(path.c_str(), 0755) == 0;
+    if (what == "link")
+        return symlink(other.c_str(), path.c_str()) == 0;
+    if (what == "hardlink")
+        return link(folder.file(other).c_str(), path.c_str()) == 0;
+    if (what == "pipe")
+        return mkfifo(path.c_str(), 0600) == 0;
+    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+} // namespace
+
+TEST_F(XmlDom, WriteHonoursWhatTheTargetIs)
+{
+    root->appendChild(createTextElement(doc.get(), "name", "\"A\""));
+    const std::string document = serialized();
+    const struct {
+        const char *name;
+        std::vector<std::string> setUp; // what the folder holds before the write to "target"
+        bool written;
+        mode_t kind;          // of "target" afterwards, links not followed
+        const char *holder;   // the file that then holds the document; null for none
+        mode_t permissions;   // the holder's afterwards; 0 for the process default
+        std::vector<std::string> everything;
+    } cases[] = {
+        {"nothing", {}, true, S_IFREG, "target", 0, {"target"}},
+        {"regular file", {"file target 0640"}, true, S_IFREG, "target", 0640, {"target"}},
+        {"link to a file in another folder", {"folder other", "file other/real.xml 0600", "link target other/real.xml"},
+         true, S_IFLNK, "other/real.xml", 0600, {"other", "other/real.xml", "target"}},
+        {"link to nothing yet", {"link target made.xml"}, true, S_IFLNK, "made.xml", 0, {"made.xml", "target"}},
+        {"file of two names", {"file target 0604", "hardlink second target"}, true, S_IFREG, "second", 0604,
+         {"second", "target"}},
+        {"named pipe", {"pipe target"}, true, S_IFIFO, nullptr, 0, {"target"}},
+        {"device", {"device target"}, true, S_IFCHR, nullptr, 0, {"target"}},
+        {"folder", {"folder target"}, false, S_IFDIR, nullptr, 0, {"target"}},
+        {"loop of links", {"link target target"}, false, S_IFLNK, nullptr, 0, {"target"}},
+    };
+    for (const auto &c : cases) {
+        ScratchFolder folder;
+        bool built = true;
+        for (const std::string &step : c.setUp)
+            built = built && build(folder, step);
+        if (!built) {
+            // Only a device may be refused, to a process without the right to make one.
+            EXPECT_EQ(std::string(c.name), "device") << std::strerror(errno);
+            continue;
+        }
+        const std::string target = folder.file("target");
+        // A pipe is drained by a reader of its own, as a consumer would.
+        std::string piped;
+        std::thread reader;
+        if (kindAt(target) == S_IFIFO)
+            reader = std::thread([&] { piped = readFile(target); });
+
+        std::string error;
+        EXPECT_EQ(writeDocumentFile(doc.get(), target, error), c.written) << c.name << ": " << error;
+        if (reader.joinable())
+            reader.join();
+        EXPECT_EQ(kindAt(target), c.kind) << c.name;
+        if (c.holder != nullptr) {
+            EXPECT_EQ(readFile(folder.file(c.holder)), document) << c.name;
+        }
+        if (c.permissions != 0) {
+            EXPECT_EQ(permissionsOf(folder.file(c.holder)), c.permissions) << c.name;
+        }
+        if (c.kind == S_IFIFO) {
+            EXPECT_EQ(piped, document) << c.name;
+        }
+        EXPECT_EQ(everythingIn(folder), c.everything) << c.name << ": nothing else is left behind";
+    }
+}
+
+namespace {
+
+/// The user and group the writes of a test without root rights run as.
+constexpr uid_t kUnprivileged = 65534;
+
+/// Runs the write as a user without root rights (root writes any file, so
+/// a refusal shows only without them): in a child process when this one
+/// is root. The write's result, or false when it could not be run so.
+template <typename Write>
+bool writtenWithoutRootRights(Write write)
+{
+    if (geteuid() != 0)
+        return write();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kUnprivileged) != 0 || setuid(kUnprivileged) != 0)
+            _exit(2);
+        _exit(write() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST_F(XmlDom, WriteRespectsWhatTheCallerMayNotWrite)
+{
+    root->appendChild(createTextElement(doc.get(), "name", "\"A\""));
+    const std::string document = serialized();
+    const struct {
+        const char *name;
+        mode_t folderPermissions;
+        mode_t filePermissions; // 0 for no file
+        bool written;
+    } cases[] = {
+        {"read-only file in a writable folder", 0755, 0444, false},
+        {"writable file in a read-only folder", 0555, 0644, true},
+        {"no file in a read-only folder", 0555, 0, false},
+    };
+    for (const auto &c : cases) {
+        ScratchFolder scratch;
+        // The scratch folder is the test's own; the one written in belongs to the writing user.
+        chmod(scratch.path.c_str(), 0755);
+        const std::string folder = scratch.file("folder");
+        const std::string target = folder + "/target";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.filePermissions != 0) {
+            writeFile(target, "previous");
+            chmod(target.c_str(), c.filePermissions);
+        }
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(folder.c_str(), kUnprivileged, kUnprivileged), 0);
+            if (c.filePermissions != 0) {
+                ASSERT_EQ(chown(target.c_str(), kUnprivileged, kUnprivileged), 0);
+            }
+        }
+        chmod(folder.c_str(), c.folderPermissions);
+
+        std::string error;
+        EXPECT_EQ(writtenWithoutRootRights([&] { return writeDocumentFile(doc.get(), target, error); }), c.written)
+            << c.name;
+        chmod(folder.c_str(), 0755);
+        if (c.filePermissions != 0) {
+            EXPECT_EQ(readFile(target), c.written ? document : "previous") << c.name;
+            EXPECT_EQ(permissionsOf(target), c.filePermissions) << c.name;
+        }
+        std::vector<std::string> expected = {"folder"};
+        if (c.filePermissions != 0)
+            expected.push_back("folder/target");
+        EXPECT_EQ(everythingIn(scratch), expected) << c.name;
     }
 }
