@@ -3,6 +3,8 @@
 // connected to their frames once the whole tree has been read.
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,16 @@ void readReals(double *values, std::size_t count, DOMElement *element, const cha
         throw failure + name;
 }
 
-/// A frame number from the "ref" attribute: -1 when absent.
+/// A frame number from the "ref" attribute: -1 when absent. Numbers a write
+/// cannot reproduce are refused: below -1 (written back as "no number") and
+/// the largest 32-bit one (no frame can be written with it).
 int readFrameNumber(DOMElement *element, const char *failure, const std::string &name = std::string())
 {
     const std::string text = util::getAttributeText(element, "ref");
     if (text.empty())
         return -1;
     int number = -1;
-    if (!util::from_string(number, text))
+    if (!util::from_string(number, text) || number < -1 || number == std::numeric_limits<int32_t>::max())
         throw failure + name;
     return number;
 }
