@@ -1,6 +1,7 @@
 #include "plenra_xml/xml_encoding.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "modelcore/read_helper.hpp"
+#include "plenra_xml/number_text.hpp"
 
 using namespace xercesc;
 
@@ -50,9 +52,6 @@ LibraryUse &libraryUse()
     return *use;
 }
 
-/// Element names are short constants; longer ones cannot match anything.
-constexpr XMLSize_t kNameBufferSize = 200;
-
 /// A text transcoded into the XML library's characters, released on scope exit.
 class XmlText {
 public:
@@ -66,33 +65,110 @@ private:
     XMLCh *chars;
 };
 
-/// An element or attribute name in a fixed buffer, so that lookups allocate nothing.
-class ElementName {
-public:
-    explicit ElementName(const char *tag) : valid(XMLString::transcode(tag, chars, kNameBufferSize - 1)) {}
-    bool matches(const DOMElement *element) const
-    {
-        return valid && XMLString::equals(element->getTagName(), chars);
+/// True when every byte is ASCII other than 0: such a text reads the same in
+/// every local code page, so it is widened or narrowed without a transcoder.
+bool isPlainAscii(const char *text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || c >= 0x80)
+            return false;
     }
-    /// The name, or null when it does not fit the buffer.
-    const XMLCh *get() const { return valid ? chars : nullptr; }
+    return true;
+}
+
+/// A local code-page text, optionally in double quotes, as the XML library's
+/// characters: widened into a buffer of its own when it is plain ASCII (names
+/// and numbers always are), else transcoded as a whole as it always was.
+class WideText {
+public:
+    WideText(const char *text, std::size_t length, bool quoted = false)
+    {
+        if (!isPlainAscii(text, length)) {
+            transcoded.reset(new XmlText(quoted ? quoteString(std::string(text, length)) : std::string(text, length)));
+            chars = transcoded->get();
+            return;
+        }
+        const std::size_t size = length + (quoted ? 2 : 0);
+        XMLCh *out = inlineChars;
+        if (size >= kInlineSize) {
+            heapChars.resize(size + 1);
+            out = &heapChars[0];
+        }
+        chars = out;
+        if (quoted)
+            *out++ = u'"';
+        for (std::size_t i = 0; i < length; ++i)
+            *out++ = static_cast<XMLCh>(text[i]);
+        if (quoted)
+            *out++ = u'"';
+        *out = 0;
+    }
+    explicit WideText(const char *text) : WideText(text, std::strlen(text)) {}
+    explicit WideText(std::string const &text, bool quoted = false) : WideText(text.data(), text.size(), quoted) {}
+    WideText(const WideText &) = delete;
+    WideText &operator=(const WideText &) = delete;
+
+    const XMLCh *get() const { return chars; }
 
 private:
-    XMLCh chars[kNameBufferSize] = {};
-    bool valid;
+    static constexpr std::size_t kInlineSize = 128;
+    XMLCh inlineChars[kInlineSize];
+    std::u16string heapChars;
+    std::unique_ptr<XmlText> transcoded;
+    const XMLCh *chars = nullptr;
 };
+
+/// The library's text in the local code page, replacing out: narrowed
+/// directly when it is ASCII, else transcoded; empty for no text.
+void narrowInto(const XMLCh *chars, std::string &out)
+{
+    out.clear();
+    if (chars == nullptr)
+        return;
+    for (const XMLCh *at = chars; *at != 0; ++at) {
+        if (*at >= 0x80) {
+            char *local = XMLString::transcode(chars);
+            out = local != nullptr ? local : "";
+            XMLString::release(&local);
+            return;
+        }
+        out += static_cast<char>(*at);
+    }
+}
 
 /// The library's text in the local code page; empty for no text.
 std::string toLocal(const XMLCh *chars)
 {
-    if (chars == nullptr)
-        return std::string();
-    char *local = XMLString::transcode(chars);
-    std::string text = local != nullptr ? local : "";
-    XMLString::release(&local);
+    std::string text;
+    narrowInto(chars, text);
     return text;
 }
 
+/// Drops one enclosing pair of double quotes.
+void unquote(std::string &text)
+{
+    if (text.size() > 1 && text.front() == '"' && text.back() == '"') {
+        text.pop_back();
+        text.erase(0, 1);
+    }
+}
+
+/// The element's value text as getChildText gives it, in a buffer reused by
+/// the numbers of one thread, so that reading a number allocates nothing.
+const std::string &valueText(DOMElement *element)
+{
+    thread_local std::string text;
+    text.clear();
+    if (element == nullptr)
+        return text;
+    const DOMNode *first = element->getFirstChild();
+    if (first == nullptr)
+        return text;
+    narrowInto(first->getNodeValue(), text);
+    unquote(text);
+    return text;
+}
 
 /// Writes the serialiser's bytes to an open file, remembering any failure.
 class DescriptorTarget : public XMLFormatTarget {
@@ -312,18 +388,33 @@ std::string quoteString(std::string const &text)
     return quoted;
 }
 
+namespace {
+
+/// Appends a child element named tag holding one text node.
+void appendText(DOMDocument *doc, DOMElement *parent, const char *tag, const WideText &value)
+{
+    DOMElement *element = doc->createElement(WideText(tag).get());
+    element->appendChild(doc->createTextNode(value.get()));
+    parent->appendChild(element);
+}
+
+} // namespace
+
 DOMElement *createTextElement(DOMDocument *doc, std::string const &tag, std::string const &text)
 {
-    const XmlText name(tag);
-    const XmlText value(text);
-    DOMElement *element = doc->createElement(name.get());
-    element->appendChild(doc->createTextNode(value.get()));
+    DOMElement *element = doc->createElement(WideText(tag).get());
+    element->appendChild(doc->createTextNode(WideText(text).get()));
     return element;
 }
 
 DOMElement *createElement(DOMDocument *doc, std::string const &tag)
 {
-    return doc->createElement(XmlText(tag).get());
+    return doc->createElement(WideText(tag).get());
+}
+
+DOMElement *createElement(DOMDocument *doc, const char *tag)
+{
+    return doc->createElement(WideText(tag).get());
 }
 
 DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
@@ -333,33 +424,40 @@ DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
 
 void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
 {
-    parent->appendChild(createTextElement(doc, tag, quoteString(text)));
+    appendText(doc, parent, tag, WideText(text, true));
 }
 
 void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
 {
-    std::string text;
-    to_string(text, value);
-    parent->appendChild(createTextElement(doc, tag, text));
+    char text[kRealTextSize];
+    const std::size_t length = formatReal(text, sizeof text, value);
+    appendText(doc, parent, tag, WideText(text, length));
 }
 
 void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
 {
-    std::string text;
-    to_string(text, values, count);
-    parent->appendChild(createTextElement(doc, tag, text));
+    constexpr std::size_t kInlineValues = 16;
+    if (count > kInlineValues) {
+        std::string text;
+        to_string(text, values, count);
+        appendText(doc, parent, tag, WideText(text));
+        return;
+    }
+    char text[kInlineValues * (kRealTextSize + 1)];
+    const std::size_t length = formatReals(text, sizeof text, values, count);
+    appendText(doc, parent, tag, WideText(text, length));
 }
 
 void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
 {
-    std::string text;
-    to_string(text, value);
-    parent->appendChild(createTextElement(doc, tag, text));
+    char text[kRealTextSize];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    appendText(doc, parent, tag, WideText(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
 void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)
 {
-    element->setAttribute(XmlText(name).get(), XmlText(value).get());
+    element->setAttribute(WideText(name).get(), WideText(value).get());
 }
 
 DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *material)
@@ -470,32 +568,35 @@ bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &e
 
 // ---- Reading -----------------------------------------------------------------------
 
-DOMElement *findFirstElement(DOMElement *parent, const char *tag)
+DOMElement *findFirstElement(DOMElement *parent, const XMLCh *tag)
 {
     if (parent == nullptr)
         return nullptr;
-    const ElementName name(tag);
     for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
          child = child->getNextElementSibling()) {
-        if (name.matches(child))
+        if (XMLString::equals(child->getTagName(), tag))
             return child;
     }
     return nullptr;
 }
 
-DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+DOMElement *findFirstElement(DOMElement *parent, const char *tag)
 {
-    return findFirstElement(parent, tag.c_str());
+    return findFirstElement(parent, WideText(tag).get());
 }
 
-void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
+DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+{
+    return findFirstElement(parent, WideText(tag).get());
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const XMLCh *tag, bool firstOnly)
 {
     if (parent == nullptr)
         return;
-    const ElementName name(tag);
     for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
          child = child->getNextElementSibling()) {
-        if (name.matches(child)) {
+        if (XMLString::equals(child->getTagName(), tag)) {
             found.push_back(child);
             if (firstOnly)
                 return;
@@ -503,34 +604,76 @@ void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const
     }
 }
 
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
+{
+    collectElements(found, parent, WideText(tag).get(), firstOnly);
+}
+
 void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag,
                      bool firstOnly)
 {
-    collectElements(found, parent, tag.c_str(), firstOnly);
+    collectElements(found, parent, WideText(tag).get(), firstOnly);
 }
 
 void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
 {
-    collectElements(found, parent, tag.c_str(), false);
+    collectElements(found, parent, WideText(tag).get(), false);
+}
+
+ChildElements::ChildElements(DOMElement *parent, const XMLCh *const *names, std::size_t count)
+{
+    count = std::min(count, kMaxFields);
+    if (parent == nullptr || count == 0)
+        return;
+    // Children mostly come in the table's order, so the name after the last
+    // one matched is tried first.
+    std::size_t next = 0;
+    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+        const XMLCh *tag = child->getTagName();
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            const std::size_t field = (next + tried) % count;
+            if (XMLString::equals(tag, names[field])) {
+                if (found[field] == nullptr)
+                    found[field] = child;
+                next = (field + 1) % count;
+                break;
+            }
+        }
+    }
+}
+
+std::string elementText(DOMElement *element)
+{
+    return valueText(element);
+}
+
+bool readElementReal(DOMElement *element, double &value)
+{
+    const std::string &text = valueText(element);
+    return from_string(value, text.data(), text.size());
+}
+
+bool readElementReals(DOMElement *element, double *values, std::size_t count)
+{
+    const std::string &text = valueText(element);
+    return from_string(values, count, text.data(), text.size());
+}
+
+bool readElementWhole(DOMElement *element, int &value)
+{
+    const std::string &text = valueText(element);
+    return from_string(value, text.data(), text.size());
 }
 
 std::string getChildText(DOMElement *parent, const char *tag)
 {
-    DOMElement *child = findFirstElement(parent, tag);
-    if (child == nullptr)
-        return std::string();
-    const DOMNode *first = child->getFirstChild();
-    if (first == nullptr)
-        return std::string();
-    std::string text = toLocal(first->getNodeValue());
-    if (text.size() > 1 && text.front() == '"' && text.back() == '"')
-        return text.substr(1, text.size() - 2);
-    return text;
+    return valueText(findFirstElement(parent, tag));
 }
 
 std::string getChildText(DOMElement *parent, std::string const &tag)
 {
-    return getChildText(parent, tag.c_str());
+    return valueText(findFirstElement(parent, tag));
 }
 
 std::string messageText(const XMLCh *message, const char *fallback)
@@ -539,40 +682,52 @@ std::string messageText(const XMLCh *message, const char *fallback)
     return text.empty() ? fallback : text;
 }
 
-std::string getAttributeText(DOMElement *element, const char *name)
+std::string getAttributeText(DOMElement *element, const XMLCh *name)
 {
     if (element == nullptr)
         return std::string();
-    const ElementName attribute(name);
-    if (attribute.get() == nullptr)
-        return std::string();
-    const XMLCh *value = element->getAttribute(attribute.get());
+    const XMLCh *value = element->getAttribute(name);
     // An absent attribute reads as the empty text without a transcoding.
     if (value == nullptr || *value == 0)
         return std::string();
     return toLocal(value);
 }
 
+std::string getAttributeText(DOMElement *element, const char *name)
+{
+    return getAttributeText(element, WideText(name).get());
+}
+
 std::string getAttributeText(DOMElement *element, std::string const &name)
 {
-    return getAttributeText(element, name.c_str());
+    return getAttributeText(element, WideText(name).get());
 }
+
+namespace {
+
+/// The fields of a material element, in the order they are written.
+enum MaterialField { Color, Ambient, Diffuse, Specular, Shininess, Transparency, Emission, kMaterialFields };
+const XMLCh *const kMaterialTags[kMaterialFields] = {u"color",     u"ambient",      u"diffuse", u"specular",
+                                                     u"shininess", u"transparency", u"emission"};
+
+} // namespace
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 {
-    DOMElement *element = findFirstElement(parent, "MaterialProp");
+    DOMElement *element = findFirstElement(parent, u"MaterialProp");
     if (element == nullptr)
         return nullptr;
     std::unique_ptr<tavit_vis_mat_prop> material(new tavit_vis_mat_prop());
     try {
+        const ChildElements fields(element, kMaterialTags, kMaterialFields);
         // Values that do not parse are not errors; they stay 0.
-        from_string(material->color, 3, getChildText(element, "color"));
-        from_string(material->ambient, getChildText(element, "ambient"));
-        from_string(material->diffuse, getChildText(element, "diffuse"));
-        from_string(material->specular, getChildText(element, "specular"));
-        from_string(material->shininess, getChildText(element, "shininess"));
-        from_string(material->transparency, getChildText(element, "transparency"));
-        from_string(material->emission, getChildText(element, "emission"));
+        readElementReals(fields[Color], material->color, 3);
+        readElementReal(fields[Ambient], material->ambient);
+        readElementReal(fields[Diffuse], material->diffuse);
+        readElementReal(fields[Specular], material->specular);
+        readElementReal(fields[Shininess], material->shininess);
+        readElementReal(fields[Transparency], material->transparency);
+        readElementReal(fields[Emission], material->emission);
     } catch (...) {
         throw std::string("Error reading material property.");
     }
@@ -581,8 +736,7 @@ std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 
 // ---- LocalFileParser -------------------------------------------------------------
 
-/// Keeps the first fatal error; validity messages are ignored because the
-/// file has no grammar to be valid against.
+/// Keeps the first fatal error; anything less is ignored.
 class LocalFileParser::FatalErrorRecorder : public DOMErrorHandler {
 public:
     bool handleError(const DOMError &problem) override
@@ -638,8 +792,9 @@ LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder()), depthLi
         DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
     parser = implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
     DOMConfiguration *config = parser->getDomConfig();
-    if (config->canSetParameter(XMLUni::fgDOMValidate, true))
-        config->setParameter(XMLUni::fgDOMValidate, true);
+    // No grammar is ever loaded, so validating could only report every
+    // element as undeclared, at a cost, and change nothing that is read.
+    config->setParameter(XMLUni::fgDOMValidate, false);
     config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler *>(recorder.get()));
     // Nothing outside the given file is ever read: a document type (and with
     // it every entity declaration) ends the parse, no schema that the file

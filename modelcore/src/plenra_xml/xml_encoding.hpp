@@ -71,6 +71,7 @@ MODELCORE_API xercesc::DOMElement *createTextElement(xercesc::DOMDocument *doc, 
 
 /// A new, unattached element without children.
 MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, std::string const &tag);
+MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, const char *tag);
 
 /// A new, unattached element holding one empty text node, so that it is
 /// serialised as a start and an end tag.
@@ -119,13 +120,14 @@ MODELCORE_API bool writeDocumentFile(xercesc::DOMDocument *doc, std::string cons
 
 // ---- Reading ---------------------------------------------------------------
 
-// The lookups also take the tag as a C text, so that a literal name is
-// looked up without building a std::string for it: reading walks millions
-// of elements, and a lookup allocates nothing.
+// The lookups also take the tag as the library's characters (u"name"), so
+// that readers compare names without transcoding them: reading walks
+// millions of elements, and a lookup allocates nothing.
 
 /// The first direct child element named tag, in document order; null when none.
 MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, std::string const &tag);
 MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, const char *tag);
+MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, const XMLCh *tag);
 
 /// Appends the direct child elements named tag in document order (only the
 /// first when firstOnly); the vector is not cleared.
@@ -135,6 +137,32 @@ MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xe
                      std::string const &tag);
 MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
                      const char *tag, bool firstOnly = false);
+MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
+                     const XMLCh *tag, bool firstOnly = false);
+
+/// The first direct child element of each name of a table, found in one
+/// pass over the children, as a reader of many fields of one element needs.
+class MODELCORE_API ChildElements {
+public:
+    /// The most names a table may have; later ones are never found.
+    static constexpr std::size_t kMaxFields = 16;
+
+    ChildElements(xercesc::DOMElement *parent, const XMLCh *const *names, std::size_t count);
+    /// The first child named by the table's entry; null when there is none.
+    xercesc::DOMElement *operator[](std::size_t field) const { return field < kMaxFields ? found[field] : nullptr; }
+
+private:
+    xercesc::DOMElement *found[kMaxFields] = {};
+};
+
+/// The element's text with one enclosing pair of double quotes removed;
+/// empty when the element (null allowed) or its text is missing.
+MODELCORE_API std::string elementText(xercesc::DOMElement *element);
+/// The element's text (as elementText gives it) parsed as from_string does;
+/// false for a missing element. Allocates nothing for a number's text.
+MODELCORE_API bool readElementReal(xercesc::DOMElement *element, double &value);
+MODELCORE_API bool readElementReals(xercesc::DOMElement *element, double *values, std::size_t count);
+MODELCORE_API bool readElementWhole(xercesc::DOMElement *element, int &value);
 
 /// The text of the child named tag with one enclosing pair of double quotes
 /// removed; empty when the child or its text is missing.
@@ -147,6 +175,7 @@ MODELCORE_API std::string messageText(const XMLCh *message, const char *fallback
 /// The element's attribute in the local code page; empty when absent.
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, std::string const &name);
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const char *name);
+MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const XMLCh *name);
 
 /// The parent's "MaterialProp" child as a new record; null when there is
 /// none. Fields that are missing or do not parse stay 0. Throws the text

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <locale>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,99 @@ TEST(XmlNumbers, ParsingFollowsStreamRules)
     EXPECT_EQ(real, 2500);
     EXPECT_FALSE(from_string(real, ""));
     EXPECT_FALSE(from_string(real, "abc"));
+}
+
+namespace {
+
+/// How number texts were parsed before: a classic-locale stream, the
+/// target written only on success. The parser must take exactly these texts.
+template <typename Number>
+bool streamParse(Number &value, const std::string &text)
+{
+    std::istringstream stream(text);
+    stream.imbue(std::locale::classic());
+    Number parsed{};
+    stream >> parsed;
+    if (stream.fail())
+        return false;
+    value = parsed;
+    return true;
+}
+
+/// The array parse before, on top of the stream parse.
+bool streamParseArray(double *values, std::size_t n, const std::string &text)
+{
+    std::string rest = text;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string::npos || comma == 0 || comma + 1 == rest.size())
+            return false;
+        if (!streamParse(values[i], rest.substr(0, comma)))
+            return false;
+        rest.erase(0, comma + 1);
+    }
+    return streamParse(values[n - 1], rest);
+}
+
+bool sameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+void expectParsedAsByStream(const std::string &text)
+{
+    int whole = 77;
+    int streamWhole = 77;
+    EXPECT_EQ(from_string(whole, text), streamParse(streamWhole, text)) << "[" << text << "]";
+    EXPECT_EQ(whole, streamWhole) << "[" << text << "]";
+    double real = 77;
+    double streamReal = 77;
+    EXPECT_EQ(from_string(real, text), streamParse(streamReal, text)) << "[" << text << "]";
+    EXPECT_TRUE(sameDouble(real, streamReal)) << "[" << text << "] " << real << " vs " << streamReal;
+    double values[3] = {7, 7, 7};
+    double streamValues[3] = {7, 7, 7};
+    EXPECT_EQ(from_string(values, 3, text), streamParseArray(streamValues, 3, text)) << "[" << text << "]";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(sameDouble(values[i], streamValues[i])) << "[" << text << "] at " << i;
+}
+
+} // namespace
+
+TEST(XmlNumbers, ParsingTakesExactlyTheTextsAStreamTakes)
+{
+    const std::string edges[] = {
+        "", " ", "0", "-0", "+0", "12", "+12", "-12", "+-1", "-+1", "++1", "--1", "+", "-", ".", "+.", "-.",
+        ".5", "5.", "-.5e3", "+.5E-3", "1e", "1e+", "1e-", "1E5", "1e+05", "1e-5x", "1.5.5", "1..5", "1e5.5",
+        "1e5e5", ".e5", "e5", "-e5", "0x1p3", "0x10", "0X1", "inf", "-inf", "+INF", "infinity", "nan", "NaN",
+        "-nan(1)", " \t\n\v\f\r7", "7 \n", "\x01" "7", std::string("7\0" "8", 3), std::string("\0" "7", 2),
+        "1,5", "1, 2, 3", "1,2,3,", ",1,2,3", "1,,2,3", "1 , 2 , 3", "12abc", "1e308", "1.7976931348623157e308",
+        "1.7976931348623159e308", "1e309", "-1e309", "1e-308", "2.2250738585072011e-308", "1e-320", "4.9e-324",
+        "2.4e-324", "2.5e-324", "1e-400", "-1e-400", "1e99999999999999999999", "1e-99999999999999999999",
+        "99999999999", "2147483647", "2147483648", "-2147483648", "-2147483649", "00000000000000000000012",
+        "1" + std::string(400, '0'), "0." + std::string(400, '0') + "1", std::string(400, '9') + ".5",
+        "\xc2\xa0" "7", "\xd9\xa1", "1\xc2\xa0" "2", "\"2.5\"", "1e+5,2e-5,3E05",
+    };
+    for (const std::string &text : edges)
+        expectParsedAsByStream(text);
+
+    // Random texts over the characters that matter, and random doubles in
+    // the texts the writer gives and in full precision.
+    std::mt19937 random(12345);
+    const std::string alphabet = "0123456789+-.eE ,x\t";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(1 + random() % 14, ' ');
+        for (char &c : text)
+            c = alphabet[random() % alphabet.size()];
+        expectParsedAsByStream(text);
+    }
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-330, 330);
+    for (int i = 0; i < 5000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        char text[64];
+        std::snprintf(text, sizeof text, i % 2 == 0 ? "%.6g" : "%.17g", value);
+        expectParsedAsByStream(text);
+    }
 }
 
 TEST(XmlNumbers, ArrayParsingNeedsEveryFieldAndIgnoresExtraOnes)
