@@ -743,3 +743,41 @@ TEST_F(XmlDom, WriteRespectsWhatTheCallerMayNotWrite)
         EXPECT_EQ(everythingIn(scratch), expected) << c.name;
     }
 }
+
+TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
+{
+    // What "%.6g" gives in the C locale, with an array's negligible values as 0.
+    const auto sixDigits = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.6g", value);
+        return std::string(text);
+    };
+    const auto joined = [&](std::vector<double> values) {
+        double largest = 1e-12;
+        for (double value : values)
+            largest = std::max(largest, std::fabs(value));
+        std::string text;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text += (i > 0 ? "," : "") + sixDigits(std::fabs(values[i]) < largest * 1e-12 ? 0.0 : values[i]);
+        return text;
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    std::mt19937 random(4321);
+    std::uniform_real_distribution<double> mantissa(-10, 10);
+    std::uniform_int_distribution<int> exponent(-320, 300);
+    const std::size_t counts[] = {1, 3, 9, 16, 17, 40};
+    for (int i = 0; i < 3000; ++i) {
+        DOMElement *holder = createElement(doc.get(), "holder");
+        root->appendChild(holder);
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        appendReal(doc.get(), holder, "real", value);
+        EXPECT_EQ(getChildText(holder, "real"), sixDigits(value)) << value;
+
+        std::vector<double> values(counts[i % 6]);
+        for (double &entry : values)
+            entry = mantissa(random) * std::pow(10.0, exponent(random) / 20);
+        appendReals(doc.get(), holder, "reals", values.data(), values.size());
+        EXPECT_EQ(getChildText(holder, "reals"), joined(values));
+    }
+    std::locale::global(previous);
+}
