@@ -124,7 +124,7 @@ boost::shared_ptr<FrameRef> readJointSideElement(DOMElement *side, ReadHelper &h
     const int number = readFrameNumber(frameElement, "Error reading id value for frameref.");
     boost::shared_ptr<FrameRef> ref = boost::make_shared<FrameRef>(boost::shared_ptr<Frame>());
     if (number != -1)
-        state.pendingRefs[ref] = number;
+        state.pendingRefs.emplace_back(ref, number);
     return ref;
 }
 
@@ -180,6 +180,16 @@ boost::shared_ptr<VarnModel> parseVarnXMLFile(std::string const &path, std::stri
 } // namespace
 
 VarnReadHelper::~VarnReadHelper() = default;
+
+void recordFrame(VarnReadHelper &state, const boost::shared_ptr<Frame> &frame, bool replace)
+{
+    const int number = frame->getID();
+    state.largestFrameNumber = state.framesById.empty() ? number : std::max(state.largestFrameNumber, number);
+    if (replace)
+        state.framesById[number] = frame;
+    else
+        state.framesById.emplace(number, frame);
+}
 
 VarnReadHelper &varnState(ReadHelper &helper)
 {
@@ -247,7 +257,7 @@ boost::shared_ptr<VarnModel> VarnModel::readFromXMLElement(DOMElement *root, Rea
     // Frames added after the read get numbers no frame of the file has.
     const VarnReadHelper &state = varnState(helper);
     if (!state.framesById.empty())
-        model->frameCounter = std::max(model->frameCounter, state.framesById.rbegin()->first);
+        model->frameCounter = std::max(model->frameCounter, state.largestFrameNumber);
     return model;
 }
 
@@ -327,7 +337,7 @@ boost::shared_ptr<Body> Body::readFromXMLElement(DOMElement *element, ReadHelper
     for (DOMElement *frameElement : children(fields[Frames], u"Frame")) {
         boost::shared_ptr<Frame> frame = Frame::readFromXMLElement(frameElement, helper);
         // The first frame with a number keeps it.
-        state.framesById.emplace(frame->getID(), frame);
+        recordFrame(state, frame, false);
         frame->setParent(body);
         body->addLink(frame);
     }
@@ -370,7 +380,7 @@ boost::shared_ptr<Ground> Ground::readFromXMLElement(DOMElement *element, ReadHe
         requiredChild(required(fields[GroundFrame], "frame", "ground"), u"Frame", "Frame", "ground");
     boost::shared_ptr<Frame> frame = Frame::readFromXMLElement(frameElement, helper);
     // A ground's frame takes its number over from any frame read before.
-    state.framesById[frame->getID()] = frame;
+    recordFrame(state, frame, true);
     boost::shared_ptr<Ground> ground = boost::make_shared<Ground>(name, frame);
     ground->setNodeID(nodeID);
     frame->setParent(ground);

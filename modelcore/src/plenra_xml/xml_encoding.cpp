@@ -568,12 +568,27 @@ bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &e
 
 // ---- Reading -----------------------------------------------------------------------
 
+namespace {
+
+/// The first element among node and its following siblings. A file read
+/// holds no entity reference (no document type is allowed), so the plain
+/// chain of siblings is the whole one, and walking it spares the library's
+/// own element walk its type checks at every step.
+DOMElement *elementFrom(DOMNode *node)
+{
+    while (node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE)
+        node = node->getNextSibling();
+    return static_cast<DOMElement *>(node);
+}
+
+} // namespace
+
 DOMElement *findFirstElement(DOMElement *parent, const XMLCh *tag)
 {
     if (parent == nullptr)
         return nullptr;
-    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
         if (XMLString::equals(child->getTagName(), tag))
             return child;
     }
@@ -594,8 +609,8 @@ void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const
 {
     if (parent == nullptr)
         return;
-    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
         if (XMLString::equals(child->getTagName(), tag)) {
             found.push_back(child);
             if (firstOnly)
@@ -628,8 +643,8 @@ ChildElements::ChildElements(DOMElement *parent, const XMLCh *const *names, std:
     // Children mostly come in the table's order, so the name after the last
     // one matched is tried first.
     std::size_t next = 0;
-    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
         const XMLCh *tag = child->getTagName();
         for (std::size_t tried = 0; tried < count; ++tried) {
             const std::size_t field = (next + tried) % count;

@@ -781,3 +781,30 @@ TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
     }
     std::locale::global(previous);
 }
+
+TEST_F(XmlDom, OnePassLookupFindsWhatSeparateLookupsFind)
+{
+    const XMLCh *const names[] = {u"name", u"mass", u"inertia", u"frames"};
+    const struct {
+        const char *name;
+        std::vector<const char *> children;
+    } cases[] = {
+        {"in table order", {"name", "mass", "inertia", "frames"}},
+        {"reversed", {"frames", "inertia", "mass", "name"}},
+        {"repeated, first wins", {"mass", "name", "mass", "frames", "name", "inertia", "inertia"}},
+        {"unknown and missing ones", {"status", "mass", "other", "massUnits", "frames"}},
+        {"none", {}},
+    };
+    for (const auto &c : cases) {
+        DOMElement *parent = createElement(doc.get(), "parent");
+        root->appendChild(parent);
+        for (std::size_t i = 0; i < c.children.size(); ++i) {
+            parent->appendChild(createTextElement(doc.get(), c.children[i], std::to_string(i)));
+            parent->appendChild(doc->createTextNode(u"\n  ")); // blanks between elements, as a parsed file has
+        }
+        const ChildElements fields(parent, names, 4);
+        for (std::size_t field = 0; field < 4; ++field)
+            EXPECT_EQ(fields[field], findFirstElement(parent, names[field])) << c.name << " field " << field;
+    }
+    EXPECT_EQ(ChildElements(nullptr, names, 4)[0], nullptr);
+}
