@@ -44,16 +44,16 @@ std::vector<DOMElement *> children(DOMElement *parent, const XMLCh *tag)
 // but not read is listed too: every child then matches at the first try.
 
 enum SubsystemField { SubsystemName, SubsystemNodeID, SubsystemStatus, Bodies, Joints, Grounds, Subsystems,
-                      kSubsystemFields };
-const XMLCh *const kSubsystemTags[kSubsystemFields] = {u"name",   u"nodeID",  u"status",    u"bodies",
-                                                       u"joints", u"grounds", u"subsystems"};
+                      ConnectionPorts, SubsystemId, kSubsystemFields };
+const XMLCh *const kSubsystemTags[kSubsystemFields] = {u"name",    u"nodeID",     u"status",          u"bodies", u"joints",
+                                                       u"grounds", u"subsystems", u"connectionPorts", u"id"};
 
 enum BodyField { BodyName, BodyNodeID, BodyStatus, Mass, MassUnits, Inertia, InertiaUnits, Volume, VolumeUnits,
-                 SurfaceArea, SurfaceAreaUnits, Frames, GeometryFileName, kBodyFields };
+                 SurfaceArea, SurfaceAreaUnits, Frames, GeometryFileName, MaterialProp, kBodyFields };
 const XMLCh *const kBodyTags[kBodyFields] = {
     u"name",        u"nodeID",       u"status",      u"mass",   u"massUnits",        u"inertia",
     u"inertiaUnits", u"volume",      u"volumeUnits", u"surfaceArea", u"surfaceAreaUnits", u"frames",
-    u"geometryFileName"};
+    u"geometryFileName", u"MaterialProp"};
 
 enum FrameField { FrameName, DisplayName, FrameNodeID, Position, PositionOrigin, PositionReferenceFrame,
                   PositionUnits, Orientation, OrientationType, OrientationUnits, OrientationReferenceFrame,
@@ -326,7 +326,7 @@ boost::shared_ptr<Body> Body::readFromXMLElement(DOMElement *element, ReadHelper
     const std::string fileName = util::elementText(fields[GeometryFileName]);
     std::unique_ptr<tavit_vis_mat_prop> material;
     if (helper.internalVersion > 0)
-        material = util::readMaterialProp(element);
+        material = util::readMaterialElement(fields[MaterialProp]);
 
     boost::shared_ptr<Body> body = boost::make_shared<Body>(
         name, mass, util::fromStrToMassUnit(massUnits), inertia, util::fromStrToInertiaUnit(inertiaUnits),

@@ -482,7 +482,7 @@ bool serializeDocument(DOMNode *node, XMLFormatTarget *target, std::string &erro
     bool written = false;
     try {
         DOMImplementation *implementation =
-            DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+            DOMImplementationRegistry::getDOMImplementation(u"LS");
         serializer = implementation->createLSSerializer();
         DOMConfiguration *config = serializer->getDomConfig();
         if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
@@ -512,8 +512,8 @@ void DocumentRelease::operator()(DOMDocument *doc) const
 DocumentPtr createPlenraDocument()
 {
     DOMImplementation *implementation =
-        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
-    return DocumentPtr(implementation->createDocument(nullptr, XmlText("PlenraXMLFile").get(), nullptr));
+        DOMImplementationRegistry::getDOMImplementation(u"LS");
+    return DocumentPtr(implementation->createDocument(nullptr, u"PlenraXMLFile", nullptr));
 }
 
 bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &error)
@@ -729,7 +729,11 @@ const XMLCh *const kMaterialTags[kMaterialFields] = {u"color",     u"ambient",  
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 {
-    DOMElement *element = findFirstElement(parent, u"MaterialProp");
+    return readMaterialElement(findFirstElement(parent, u"MaterialProp"));
+}
+
+std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(DOMElement *element)
+{
     if (element == nullptr)
         return nullptr;
     std::unique_ptr<tavit_vis_mat_prop> material(new tavit_vis_mat_prop());
@@ -804,7 +808,7 @@ public:
 LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder()), depthLimit(new DepthLimit())
 {
     DOMImplementation *implementation =
-        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+        DOMImplementationRegistry::getDOMImplementation(u"LS");
     parser = implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
     DOMConfiguration *config = parser->getDomConfig();
     // No grammar is ever loaded, so validating could only report every

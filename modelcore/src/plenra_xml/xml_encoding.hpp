@@ -181,6 +181,8 @@ MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const X
 /// none. Fields that are missing or do not parse stay 0. Throws the text
 /// "Error reading material property." when reading fails.
 MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(xercesc::DOMElement *parent);
+/// The same from the "MaterialProp" element itself; null for a null element.
+MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(xercesc::DOMElement *element);
 
 /// Elements nested deeper than this are refused while the file is parsed:
 /// room for the deepest nesting of subsystems that is read (two levels each)
