@@ -207,9 +207,9 @@ private:
 };
 
 /// The bytes of a file, ended early (as if the file ended there) once a
-/// stretch between two "<" grows past kMaxValueBytes. Every encoding the
-/// library reads writes "<" with a byte of its own code, so the count never
-/// runs short; it may only cut a stretch earlier than its characters would.
+/// stretch between two "<" grows past kMaxValueBytes. In ASCII-based and
+/// Unicode encodings a "<" always puts its ASCII byte into the file, so the
+/// count never runs short; other characters may only cut a stretch early.
 class BoundedStream : public BinInputStream {
 public:
     BoundedStream(BinInputStream *file, bool &exceeded) : file(file), exceeded(exceeded) {}
@@ -673,12 +673,6 @@ bool readElementReals(DOMElement *element, double *values, std::size_t count)
 {
     const std::string &text = valueText(element);
     return from_string(values, count, text.data(), text.size());
-}
-
-bool readElementWhole(DOMElement *element, int &value)
-{
-    const std::string &text = valueText(element);
-    return from_string(value, text.data(), text.size());
 }
 
 std::string getChildText(DOMElement *parent, const char *tag)

@@ -22,9 +22,9 @@ namespace util {
 /// Keeps the XML library initialised for one read or write; initialises ICU
 /// once per process. Operations may overlap on any threads: the library is
 /// set up by the first one in flight and shut down by the last one. No DOM
-/// object of the operation may outlive it, and
-/// neither may the library's exceptions: their destructors need the library,
-/// so catch them inside its scope (runWithXmlLibrary does).
+/// object of the operation may outlive it, and neither may the library's
+/// exceptions: their destructors need the library, so catch them inside its
+/// scope (runWithXmlLibrary does).
 class MODELCORE_API init_xml {
 public:
     init_xml();
@@ -162,7 +162,6 @@ MODELCORE_API std::string elementText(xercesc::DOMElement *element);
 /// false for a missing element. Allocates nothing for a number's text.
 MODELCORE_API bool readElementReal(xercesc::DOMElement *element, double &value);
 MODELCORE_API bool readElementReals(xercesc::DOMElement *element, double *values, std::size_t count);
-MODELCORE_API bool readElementWhole(xercesc::DOMElement *element, int &value);
 
 /// The text of the child named tag with one enclosing pair of double quotes
 /// removed; empty when the child or its text is missing.
