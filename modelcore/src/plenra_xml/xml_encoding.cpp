@@ -222,25 +222,41 @@ public:
         if (exceeded)
             return 0;
         const XMLSize_t count = file->readBytes(toFill, maxToRead);
-        const XMLByte *scan = toFill;
-        const XMLByte *const end = toFill + count;
-        while (scan < end) {
-            const void *open = std::memchr(scan, '<', static_cast<std::size_t>(end - scan));
-            const XMLByte *stop = open != nullptr ? static_cast<const XMLByte *>(open) : end;
-            stretch += static_cast<std::size_t>(stop - scan);
-            if (stretch > kMaxValueBytes) {
-                exceeded = true;
-                return 0;
-            }
-            if (open == nullptr)
-                break;
-            stretch = 0;
-            scan = stop + 1;
+        if (!counted(toFill, count)) {
+            exceeded = true;
+            return 0;
         }
         return count;
     }
 
 private:
+    /// Counts the bytes in; false once a stretch is too long. A stretch
+    /// wholly inside a block no longer than the bound cannot be too long,
+    /// so only the block's ends are looked at.
+    bool counted(const XMLByte *bytes, std::size_t count)
+    {
+        const XMLByte *const end = bytes + count;
+        if (count > kMaxValueBytes) {
+            for (const XMLByte *at = bytes; at != end; ++at) {
+                stretch = *at == '<' ? 0 : stretch + 1;
+                if (stretch > kMaxValueBytes)
+                    return false;
+            }
+            return true;
+        }
+        const void *first = std::memchr(bytes, '<', count);
+        if (first == nullptr) {
+            stretch += count;
+            return stretch <= kMaxValueBytes;
+        }
+        stretch += static_cast<std::size_t>(static_cast<const XMLByte *>(first) - bytes);
+        if (stretch > kMaxValueBytes)
+            return false;
+        const XMLByte *last = static_cast<const XMLByte *>(memrchr(bytes, '<', count));
+        stretch = static_cast<std::size_t>(end - (last + 1));
+        return true;
+    }
+
     std::unique_ptr<BinInputStream> file;
     bool &exceeded;
     std::size_t stretch = 0;
@@ -581,6 +597,17 @@ DOMElement *elementFrom(DOMNode *node)
     return static_cast<DOMElement *>(node);
 }
 
+bool sameName(const XMLCh *name, const XMLCh *other)
+{
+    while (*name == *other) {
+        if (*name == 0)
+            return true;
+        ++name;
+        ++other;
+    }
+    return false;
+}
+
 } // namespace
 
 DOMElement *findFirstElement(DOMElement *parent, const XMLCh *tag)
@@ -646,14 +673,15 @@ ChildElements::ChildElements(DOMElement *parent, const XMLCh *const *names, std:
     for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
          child = elementFrom(child->getNextSibling())) {
         const XMLCh *tag = child->getTagName();
+        std::size_t field = next;
         for (std::size_t tried = 0; tried < count; ++tried) {
-            const std::size_t field = (next + tried) % count;
-            if (XMLString::equals(tag, names[field])) {
+            if (sameName(tag, names[field])) {
                 if (found[field] == nullptr)
                     found[field] = child;
-                next = (field + 1) % count;
+                next = field + 1 == count ? 0 : field + 1;
                 break;
             }
+            field = field + 1 == count ? 0 : field + 1;
         }
     }
 }
