@@ -19,3 +19,16 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error
+
+# ThreadSanitizer cannot share a build with AddressSanitizer, so the program
+# of overlapping reads and writes is built once more on its own under it.
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+  -DFYRNIS_SANITIZE=OFF -DFYRNIS_BUILD_TESTS=ON -DFYRNIS_BUILD_BENCH=OFF \
+  -DFYRNIS_BUILD_FUZZ=OFF -DFYRNIS_BUILD_EXAMPLES=OFF
+cmake --build "$tsan" -j "$jobs" --target modelcore_xml_threads_test
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/modelcore/modelcore_xml_threads_test"

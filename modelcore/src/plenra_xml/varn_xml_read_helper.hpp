@@ -1,6 +1,8 @@
 #pragma once
 
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,13 +23,19 @@ struct VarnReadHelper : ReadHelper {
     ~VarnReadHelper() override;
 
     /// Every frame read so far, by its reference number.
-    std::map<int, boost::shared_ptr<Frame>> framesById;
+    std::unordered_map<int, boost::shared_ptr<Frame>> framesById;
+    /// The largest key of framesById; meaningless while it is empty.
+    int largestFrameNumber = 0;
     /// Every joint end read so far, with the number of the frame it waits for.
-    std::map<boost::shared_ptr<FrameRef>, int> pendingRefs;
+    std::vector<std::pair<boost::shared_ptr<FrameRef>, int>> pendingRefs;
     /// How deeply the subsystem being read is nested, so that a hostile file
     /// cannot exhaust the stack.
     int subsystemDepth = 0;
 };
+
+/// Records a frame under its number: the first one keeps a number unless
+/// replace is set.
+void recordFrame(VarnReadHelper &state, const boost::shared_ptr<Frame> &frame, bool replace);
 
 /// The multibody read state behind a reader's state; throws when the reader
 /// was handed anything else.

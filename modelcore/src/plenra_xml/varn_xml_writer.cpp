@@ -51,13 +51,15 @@ void appendList(DOMDocument *doc, DOMElement *parent, const char *tag, const Ent
 }
 
 /// The number under which a frame is written: its identifier + 1, so that 0
-/// stands for no frame.
+/// stands for no frame. Identifiers whose number the reader refuses (below
+/// -1, or the largest 32-bit one) are refused here, so every file written
+/// reads back with the same joint ends.
 int frameNumber(const Frame *frame)
 {
     if (frame == nullptr)
         return 0;
-    if (frame->getID() == INT_MAX)
-        throw std::invalid_argument("frame identifier too large to be written");
+    if (frame->getID() < -1 || frame->getID() >= INT_MAX - 1)
+        throw std::invalid_argument("frame identifier out of the range a file can hold");
     return frame->getID() + 1;
 }
 

@@ -1,8 +1,10 @@
 #include "plenra_xml/xml_encoding.hpp"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 #include <fcntl.h>
@@ -10,9 +12,10 @@
 #include <unistd.h>
 
 #include <unicode/uclean.h>
-#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinFileInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -20,6 +23,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "modelcore/read_helper.hpp"
+#include "plenra_xml/number_text.hpp"
 
 using namespace xercesc;
 
@@ -31,11 +35,22 @@ namespace util {
 
 namespace {
 
-/// Set once the Unicode library has been initialised in this process.
-bool s_unicodeInitialised = false;
+/// The library's set-up is per process and not safe to overlap, while its
+/// operations are per operation: the operations in flight are counted under
+/// one mutex, so that the library is set up when the first one starts and
+/// shut down when the last one ends, whichever threads they run on.
+struct LibraryUse {
+    std::mutex mutex;
+    int operationsInFlight = 0;
+    bool unicodeInitialised = false;
+};
 
-/// Element names are short constants; longer ones cannot match anything.
-constexpr XMLSize_t kNameBufferSize = 200;
+LibraryUse &libraryUse()
+{
+    // Never destroyed, so an operation ending during the process's exit still finds it.
+    static LibraryUse *const use = new LibraryUse();
+    return *use;
+}
 
 /// A text transcoded into the XML library's characters, released on scope exit.
 class XmlText {
@@ -50,33 +65,110 @@ private:
     XMLCh *chars;
 };
 
-/// An element or attribute name in a fixed buffer, so that lookups allocate nothing.
-class ElementName {
-public:
-    explicit ElementName(const char *tag) : valid(XMLString::transcode(tag, chars, kNameBufferSize - 1)) {}
-    bool matches(const DOMElement *element) const
-    {
-        return valid && XMLString::equals(element->getTagName(), chars);
+/// True when every byte is ASCII other than 0: such a text reads the same in
+/// every local code page, so it is widened or narrowed without a transcoder.
+bool isPlainAscii(const char *text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0 || c >= 0x80)
+            return false;
     }
-    /// The name, or null when it does not fit the buffer.
-    const XMLCh *get() const { return valid ? chars : nullptr; }
+    return true;
+}
+
+/// A local code-page text, optionally in double quotes, as the XML library's
+/// characters: widened into a buffer of its own when it is plain ASCII (names
+/// and numbers always are), else transcoded as a whole as it always was.
+class WideText {
+public:
+    WideText(const char *text, std::size_t length, bool quoted = false)
+    {
+        if (!isPlainAscii(text, length)) {
+            transcoded.reset(new XmlText(quoted ? quoteString(std::string(text, length)) : std::string(text, length)));
+            chars = transcoded->get();
+            return;
+        }
+        const std::size_t size = length + (quoted ? 2 : 0);
+        XMLCh *out = inlineChars;
+        if (size >= kInlineSize) {
+            heapChars.resize(size + 1);
+            out = &heapChars[0];
+        }
+        chars = out;
+        if (quoted)
+            *out++ = u'"';
+        for (std::size_t i = 0; i < length; ++i)
+            *out++ = static_cast<XMLCh>(text[i]);
+        if (quoted)
+            *out++ = u'"';
+        *out = 0;
+    }
+    explicit WideText(const char *text) : WideText(text, std::strlen(text)) {}
+    explicit WideText(std::string const &text, bool quoted = false) : WideText(text.data(), text.size(), quoted) {}
+    WideText(const WideText &) = delete;
+    WideText &operator=(const WideText &) = delete;
+
+    const XMLCh *get() const { return chars; }
 
 private:
-    XMLCh chars[kNameBufferSize] = {};
-    bool valid;
+    static constexpr std::size_t kInlineSize = 128;
+    XMLCh inlineChars[kInlineSize];
+    std::u16string heapChars;
+    std::unique_ptr<XmlText> transcoded;
+    const XMLCh *chars = nullptr;
 };
+
+/// The library's text in the local code page, replacing out: narrowed
+/// directly when it is ASCII, else transcoded; empty for no text.
+void narrowInto(const XMLCh *chars, std::string &out)
+{
+    out.clear();
+    if (chars == nullptr)
+        return;
+    for (const XMLCh *at = chars; *at != 0; ++at) {
+        if (*at >= 0x80) {
+            char *local = XMLString::transcode(chars);
+            out = local != nullptr ? local : "";
+            XMLString::release(&local);
+            return;
+        }
+        out += static_cast<char>(*at);
+    }
+}
 
 /// The library's text in the local code page; empty for no text.
 std::string toLocal(const XMLCh *chars)
 {
-    if (chars == nullptr)
-        return std::string();
-    char *local = XMLString::transcode(chars);
-    std::string text = local != nullptr ? local : "";
-    XMLString::release(&local);
+    std::string text;
+    narrowInto(chars, text);
     return text;
 }
 
+/// Drops one enclosing pair of double quotes.
+void unquote(std::string &text)
+{
+    if (text.size() > 1 && text.front() == '"' && text.back() == '"') {
+        text.pop_back();
+        text.erase(0, 1);
+    }
+}
+
+/// The element's value text as getChildText gives it, in a buffer reused by
+/// the numbers of one thread, so that reading a number allocates nothing.
+const std::string &valueText(DOMElement *element)
+{
+    thread_local std::string text;
+    text.clear();
+    if (element == nullptr)
+        return text;
+    const DOMNode *first = element->getFirstChild();
+    if (first == nullptr)
+        return text;
+    narrowInto(first->getNodeValue(), text);
+    unquote(text);
+    return text;
+}
 
 /// Writes the serialiser's bytes to an open file, remembering any failure.
 class DescriptorTarget : public XMLFormatTarget {
@@ -114,20 +206,132 @@ private:
     bool failed = false;
 };
 
-/// The file that a write goes to before it replaces the target: a symbolic
-/// link is followed, so the link keeps pointing at the written file.
-std::string resolvedTarget(std::string const &path)
-{
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char *real = ::realpath(path.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string target = real;
-            std::free(real);
-            return target;
+/// The bytes of a file, ended early (as if the file ended there) once a
+/// stretch between two "<" grows past kMaxValueBytes. In ASCII-based and
+/// Unicode encodings a "<" always puts its ASCII byte into the file, so the
+/// count never runs short; other characters may only cut a stretch early.
+class BoundedStream : public BinInputStream {
+public:
+    BoundedStream(BinInputStream *file, bool &exceeded) : file(file), exceeded(exceeded) {}
+
+    XMLFilePos curPos() const override { return file->curPos(); }
+    const XMLCh *getContentType() const override { return file->getContentType(); }
+
+    XMLSize_t readBytes(XMLByte *const toFill, const XMLSize_t maxToRead) override
+    {
+        if (exceeded)
+            return 0;
+        const XMLSize_t count = file->readBytes(toFill, maxToRead);
+        if (!counted(toFill, count)) {
+            exceeded = true;
+            return 0;
         }
+        return count;
     }
-    return path;
+
+private:
+    /// Counts the bytes in; false once a stretch is too long. A stretch
+    /// wholly inside a block no longer than the bound cannot be too long,
+    /// so only the block's ends are looked at.
+    bool counted(const XMLByte *bytes, std::size_t count)
+    {
+        const XMLByte *const end = bytes + count;
+        if (count > kMaxValueBytes) {
+            for (const XMLByte *at = bytes; at != end; ++at) {
+                stretch = *at == '<' ? 0 : stretch + 1;
+                if (stretch > kMaxValueBytes)
+                    return false;
+            }
+            return true;
+        }
+        const void *first = std::memchr(bytes, '<', count);
+        if (first == nullptr) {
+            stretch += count;
+            return stretch <= kMaxValueBytes;
+        }
+        stretch += static_cast<std::size_t>(static_cast<const XMLByte *>(first) - bytes);
+        if (stretch > kMaxValueBytes)
+            return false;
+        const XMLByte *last = static_cast<const XMLByte *>(memrchr(bytes, '<', count));
+        stretch = static_cast<std::size_t>(end - (last + 1));
+        return true;
+    }
+
+    std::unique_ptr<BinInputStream> file;
+    bool &exceeded;
+    std::size_t stretch = 0;
+};
+
+/// One local file, read through a BoundedStream; the name is never taken for a URL.
+class BoundedFileSource : public InputSource {
+public:
+    BoundedFileSource(const XMLCh *path, bool &exceeded) : InputSource(path), exceeded(exceeded) {}
+
+    BinInputStream *makeStream() const override
+    {
+        std::unique_ptr<BinFileInputStream> file(new BinFileInputStream(getSystemId()));
+        if (!file->getIsOpen())
+            return nullptr;
+        return new BoundedStream(file.release(), exceeded);
+    }
+
+private:
+    bool &exceeded;
+};
+
+/// The file that path names once every symbolic link on the way is followed
+/// (the file need not exist); false with error set for a loop of links.
+bool followLinks(std::string const &path, std::string &target, std::string &error)
+{
+    target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        const ssize_t length = ::readlink(target.c_str(), &link[0], link.size());
+        if (length < 0)
+            return true;
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = target.rfind('/');
+        if (link.empty() || link.front() == '/' || slash == std::string::npos)
+            target = link;
+        else
+            target = target.substr(0, slash + 1) + link;
+    }
+    error = "Too many symbolic links in " + path;
+    return false;
+}
+
+/// Serialises the document onto an open file and closes it; false with
+/// error set when anything failed.
+bool serializeToDescriptor(DOMDocument *doc, int fd, std::string const &name, std::string &error)
+{
+    DescriptorTarget output(fd);
+    bool ok = serializeDocument(doc, &output, error);
+    output.flush();
+    if (!output.ok()) {
+        error = "Cannot write " + name;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        error = "Cannot close " + name;
+        ok = false;
+    }
+    return ok;
+}
+
+/// Writes the document straight into an existing target, as the XML
+/// library's own file target would: what cannot be replaced by renaming
+/// (a pipe, a device, a file of several names) stays what it is.
+bool writeInPlace(DOMDocument *doc, std::string const &target, std::string &error)
+{
+    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Cannot write " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    return serializeToDescriptor(doc, fd, target, error);
 }
 
 /// Creates a new file beside target; -1 when none can be made.
@@ -152,17 +356,26 @@ int createSiblingFile(std::string const &target, std::string &name)
 
 init_xml::init_xml()
 {
-    if (!s_unicodeInitialised) {
-        UErrorCode status = U_ZERO_ERROR;
-        u_init(&status);
-        s_unicodeInitialised = true;
+    LibraryUse &use = libraryUse();
+    const std::lock_guard<std::mutex> lock(use.mutex);
+    if (use.operationsInFlight == 0) {
+        if (!use.unicodeInitialised) {
+            UErrorCode status = U_ZERO_ERROR;
+            u_init(&status);
+            use.unicodeInitialised = true;
+        }
+        // Counted only once it succeeded: a throwing constructor has no destructor.
+        XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
     }
-    XMLPlatformUtils::Initialize(XMLUni::fgXercescDefaultLocale, nullptr, nullptr, nullptr);
+    ++use.operationsInFlight;
 }
 
 init_xml::~init_xml()
 {
-    XMLPlatformUtils::Terminate();
+    LibraryUse &use = libraryUse();
+    const std::lock_guard<std::mutex> lock(use.mutex);
+    if (--use.operationsInFlight == 0)
+        XMLPlatformUtils::Terminate();
 }
 
 void XMLErrorHandler::warning(const SAXParseException &) {}
@@ -191,18 +404,33 @@ std::string quoteString(std::string const &text)
     return quoted;
 }
 
+namespace {
+
+/// Appends a child element named tag holding one text node.
+void appendText(DOMDocument *doc, DOMElement *parent, const char *tag, const WideText &value)
+{
+    DOMElement *element = doc->createElement(WideText(tag).get());
+    element->appendChild(doc->createTextNode(value.get()));
+    parent->appendChild(element);
+}
+
+} // namespace
+
 DOMElement *createTextElement(DOMDocument *doc, std::string const &tag, std::string const &text)
 {
-    const XmlText name(tag);
-    const XmlText value(text);
-    DOMElement *element = doc->createElement(name.get());
-    element->appendChild(doc->createTextNode(value.get()));
+    DOMElement *element = doc->createElement(WideText(tag).get());
+    element->appendChild(doc->createTextNode(WideText(text).get()));
     return element;
 }
 
 DOMElement *createElement(DOMDocument *doc, std::string const &tag)
 {
-    return doc->createElement(XmlText(tag).get());
+    return doc->createElement(WideText(tag).get());
+}
+
+DOMElement *createElement(DOMDocument *doc, const char *tag)
+{
+    return doc->createElement(WideText(tag).get());
 }
 
 DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
@@ -212,33 +440,40 @@ DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
 
 void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
 {
-    parent->appendChild(createTextElement(doc, tag, quoteString(text)));
+    appendText(doc, parent, tag, WideText(text, true));
 }
 
 void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
 {
-    std::string text;
-    to_string(text, value);
-    parent->appendChild(createTextElement(doc, tag, text));
+    char text[kRealTextSize];
+    const std::size_t length = formatReal(text, sizeof text, value);
+    appendText(doc, parent, tag, WideText(text, length));
 }
 
 void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
 {
-    std::string text;
-    to_string(text, values, count);
-    parent->appendChild(createTextElement(doc, tag, text));
+    constexpr std::size_t kInlineValues = 16;
+    if (count > kInlineValues) {
+        std::string text;
+        to_string(text, values, count);
+        appendText(doc, parent, tag, WideText(text));
+        return;
+    }
+    char text[kInlineValues * (kRealTextSize + 1)];
+    const std::size_t length = formatReals(text, sizeof text, values, count);
+    appendText(doc, parent, tag, WideText(text, length));
 }
 
 void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
 {
-    std::string text;
-    to_string(text, value);
-    parent->appendChild(createTextElement(doc, tag, text));
+    char text[kRealTextSize];
+    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
+    appendText(doc, parent, tag, WideText(text, static_cast<std::size_t>(result.ptr - text)));
 }
 
 void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)
 {
-    element->setAttribute(XmlText(name).get(), XmlText(value).get());
+    element->setAttribute(WideText(name).get(), WideText(value).get());
 }
 
 DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *material)
@@ -263,7 +498,7 @@ bool serializeDocument(DOMNode *node, XMLFormatTarget *target, std::string &erro
     bool written = false;
     try {
         DOMImplementation *implementation =
-            DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+            DOMImplementationRegistry::getDOMImplementation(u"LS");
         serializer = implementation->createLSSerializer();
         DOMConfiguration *config = serializer->getDomConfig();
         if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
@@ -293,35 +528,51 @@ void DocumentRelease::operator()(DOMDocument *doc) const
 DocumentPtr createPlenraDocument()
 {
     DOMImplementation *implementation =
-        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
-    return DocumentPtr(implementation->createDocument(nullptr, XmlText("PlenraXMLFile").get(), nullptr));
+        DOMImplementationRegistry::getDOMImplementation(u"LS");
+    return DocumentPtr(implementation->createDocument(nullptr, u"PlenraXMLFile", nullptr));
 }
 
 bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &error)
 {
-    const std::string target = resolvedTarget(path);
+    std::string target;
+    if (!followLinks(path, target, error))
+        return false;
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        error = "Cannot replace the folder " + path;
+        return false;
+    }
+    // Renaming would turn a pipe or device into a plain file, and give a
+    // file of several names a new one that only this name sees.
+    if (exists && (!S_ISREG(existing.st_mode) || existing.st_nlink > 1))
+        return writeInPlace(doc, target, error);
+    if (exists) {
+        // A file the caller may not write is not replaced behind its back.
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) {
+            error = "Cannot write " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(probe);
+    }
+
     std::string temporary;
     const int fd = createSiblingFile(target, temporary);
     if (fd < 0) {
+        // A folder that takes no new file may still hold a writable target.
+        if (exists)
+            return writeInPlace(doc, target, error);
         error = "Cannot create a file beside " + path + ": " + std::strerror(errno);
         return false;
     }
-    // A replaced file keeps its permissions.
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0)
+    if (exists) {
+        // The replacement keeps the owner where this process may set it, and the permissions.
+        const int ownerKept = ::fchown(fd, existing.st_uid, existing.st_gid);
+        static_cast<void>(ownerKept);
         ::fchmod(fd, existing.st_mode & 07777);
-
-    DescriptorTarget output(fd);
-    bool ok = serializeDocument(doc, &output, error);
-    output.flush();
-    if (!output.ok()) {
-        error = "Cannot write " + temporary;
-        ok = false;
     }
-    if (::close(fd) != 0 && ok) {
-        error = "Cannot close " + temporary;
-        ok = false;
-    }
+    bool ok = serializeToDescriptor(doc, fd, temporary, error);
     if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
         error = "Cannot replace " + path + ": " + std::strerror(errno);
         ok = false;
@@ -333,32 +584,61 @@ bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &e
 
 // ---- Reading -----------------------------------------------------------------------
 
-DOMElement *findFirstElement(DOMElement *parent, const char *tag)
+namespace {
+
+/// The first element among node and its following siblings. A file read
+/// holds no entity reference (no document type is allowed), so the plain
+/// chain of siblings is the whole one, and walking it spares the library's
+/// own element walk its type checks at every step.
+DOMElement *elementFrom(DOMNode *node)
+{
+    while (node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE)
+        node = node->getNextSibling();
+    return static_cast<DOMElement *>(node);
+}
+
+bool sameName(const XMLCh *name, const XMLCh *other)
+{
+    while (*name == *other) {
+        if (*name == 0)
+            return true;
+        ++name;
+        ++other;
+    }
+    return false;
+}
+
+} // namespace
+
+DOMElement *findFirstElement(DOMElement *parent, const XMLCh *tag)
 {
     if (parent == nullptr)
         return nullptr;
-    const ElementName name(tag);
-    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
-        if (name.matches(child))
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
+        if (XMLString::equals(child->getTagName(), tag))
             return child;
     }
     return nullptr;
 }
 
-DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+DOMElement *findFirstElement(DOMElement *parent, const char *tag)
 {
-    return findFirstElement(parent, tag.c_str());
+    return findFirstElement(parent, WideText(tag).get());
 }
 
-void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
+DOMElement *findFirstElement(DOMElement *parent, std::string const &tag)
+{
+    return findFirstElement(parent, WideText(tag).get());
+}
+
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const XMLCh *tag, bool firstOnly)
 {
     if (parent == nullptr)
         return;
-    const ElementName name(tag);
-    for (DOMElement *child = parent->getFirstElementChild(); child != nullptr;
-         child = child->getNextElementSibling()) {
-        if (name.matches(child)) {
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
+        if (XMLString::equals(child->getTagName(), tag)) {
             found.push_back(child);
             if (firstOnly)
                 return;
@@ -366,34 +646,71 @@ void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const
     }
 }
 
+void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, const char *tag, bool firstOnly)
+{
+    collectElements(found, parent, WideText(tag).get(), firstOnly);
+}
+
 void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag,
                      bool firstOnly)
 {
-    collectElements(found, parent, tag.c_str(), firstOnly);
+    collectElements(found, parent, WideText(tag).get(), firstOnly);
 }
 
 void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
 {
-    collectElements(found, parent, tag.c_str(), false);
+    collectElements(found, parent, WideText(tag).get(), false);
+}
+
+ChildElements::ChildElements(DOMElement *parent, const XMLCh *const *names, std::size_t count)
+{
+    count = std::min(count, kMaxFields);
+    if (parent == nullptr || count == 0)
+        return;
+    // Children mostly come in the table's order, so the name after the last
+    // one matched is tried first.
+    std::size_t next = 0;
+    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
+         child = elementFrom(child->getNextSibling())) {
+        const XMLCh *tag = child->getTagName();
+        std::size_t field = next;
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            if (sameName(tag, names[field])) {
+                if (found[field] == nullptr)
+                    found[field] = child;
+                next = field + 1 == count ? 0 : field + 1;
+                break;
+            }
+            field = field + 1 == count ? 0 : field + 1;
+        }
+    }
+}
+
+std::string elementText(DOMElement *element)
+{
+    return valueText(element);
+}
+
+bool readElementReal(DOMElement *element, double &value)
+{
+    const std::string &text = valueText(element);
+    return from_string(value, text.data(), text.size());
+}
+
+bool readElementReals(DOMElement *element, double *values, std::size_t count)
+{
+    const std::string &text = valueText(element);
+    return from_string(values, count, text.data(), text.size());
 }
 
 std::string getChildText(DOMElement *parent, const char *tag)
 {
-    DOMElement *child = findFirstElement(parent, tag);
-    if (child == nullptr)
-        return std::string();
-    const DOMNode *first = child->getFirstChild();
-    if (first == nullptr)
-        return std::string();
-    std::string text = toLocal(first->getNodeValue());
-    if (text.size() > 1 && text.front() == '"' && text.back() == '"')
-        return text.substr(1, text.size() - 2);
-    return text;
+    return valueText(findFirstElement(parent, tag));
 }
 
 std::string getChildText(DOMElement *parent, std::string const &tag)
 {
-    return getChildText(parent, tag.c_str());
+    return valueText(findFirstElement(parent, tag));
 }
 
 std::string messageText(const XMLCh *message, const char *fallback)
@@ -402,40 +719,56 @@ std::string messageText(const XMLCh *message, const char *fallback)
     return text.empty() ? fallback : text;
 }
 
-std::string getAttributeText(DOMElement *element, const char *name)
+std::string getAttributeText(DOMElement *element, const XMLCh *name)
 {
     if (element == nullptr)
         return std::string();
-    const ElementName attribute(name);
-    if (attribute.get() == nullptr)
-        return std::string();
-    const XMLCh *value = element->getAttribute(attribute.get());
+    const XMLCh *value = element->getAttribute(name);
     // An absent attribute reads as the empty text without a transcoding.
     if (value == nullptr || *value == 0)
         return std::string();
     return toLocal(value);
 }
 
+std::string getAttributeText(DOMElement *element, const char *name)
+{
+    return getAttributeText(element, WideText(name).get());
+}
+
 std::string getAttributeText(DOMElement *element, std::string const &name)
 {
-    return getAttributeText(element, name.c_str());
+    return getAttributeText(element, WideText(name).get());
 }
+
+namespace {
+
+/// The fields of a material element, in the order they are written.
+enum MaterialField { Color, Ambient, Diffuse, Specular, Shininess, Transparency, Emission, kMaterialFields };
+const XMLCh *const kMaterialTags[kMaterialFields] = {u"color",     u"ambient",      u"diffuse", u"specular",
+                                                     u"shininess", u"transparency", u"emission"};
+
+} // namespace
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 {
-    DOMElement *element = findFirstElement(parent, "MaterialProp");
+    return readMaterialElement(findFirstElement(parent, u"MaterialProp"));
+}
+
+std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(DOMElement *element)
+{
     if (element == nullptr)
         return nullptr;
     std::unique_ptr<tavit_vis_mat_prop> material(new tavit_vis_mat_prop());
     try {
+        const ChildElements fields(element, kMaterialTags, kMaterialFields);
         // Values that do not parse are not errors; they stay 0.
-        from_string(material->color, 3, getChildText(element, "color"));
-        from_string(material->ambient, getChildText(element, "ambient"));
-        from_string(material->diffuse, getChildText(element, "diffuse"));
-        from_string(material->specular, getChildText(element, "specular"));
-        from_string(material->shininess, getChildText(element, "shininess"));
-        from_string(material->transparency, getChildText(element, "transparency"));
-        from_string(material->emission, getChildText(element, "emission"));
+        readElementReals(fields[Color], material->color, 3);
+        readElementReal(fields[Ambient], material->ambient);
+        readElementReal(fields[Diffuse], material->diffuse);
+        readElementReal(fields[Specular], material->specular);
+        readElementReal(fields[Shininess], material->shininess);
+        readElementReal(fields[Transparency], material->transparency);
+        readElementReal(fields[Emission], material->emission);
     } catch (...) {
         throw std::string("Error reading material property.");
     }
@@ -444,8 +777,7 @@ std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 
 // ---- LocalFileParser -------------------------------------------------------------
 
-/// Keeps the first fatal error; validity messages are ignored because the
-/// file has no grammar to be valid against.
+/// Keeps the first fatal error; anything less is ignored.
 class LocalFileParser::FatalErrorRecorder : public DOMErrorHandler {
 public:
     bool handleError(const DOMError &problem) override
@@ -466,14 +798,44 @@ public:
     std::string message;
 };
 
-LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
+/// Counts the elements open while the file is parsed and interrupts the
+/// parse at the first one nested deeper than kMaxElementDepth, before deep
+/// nesting costs time or stack in anything that walks the tree.
+class LocalFileParser::DepthLimit : public DOMLSParserFilter {
+public:
+    FilterAction startElement(DOMElement *) override
+    {
+        if (++depth > kMaxElementDepth) {
+            tooDeep = true;
+            return FILTER_INTERRUPT;
+        }
+        return FILTER_ACCEPT;
+    }
+    /// Called as each element ends.
+    FilterAction acceptNode(DOMNode *) override
+    {
+        --depth;
+        return FILTER_ACCEPT;
+    }
+    DOMNodeFilter::ShowType getWhatToShow() const override { return DOMNodeFilter::SHOW_ELEMENT; }
+    void reset()
+    {
+        depth = 0;
+        tooDeep = false;
+    }
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder()), depthLimit(new DepthLimit())
 {
     DOMImplementation *implementation =
-        DOMImplementationRegistry::getDOMImplementation(XmlText("LS").get());
+        DOMImplementationRegistry::getDOMImplementation(u"LS");
     parser = implementation->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
     DOMConfiguration *config = parser->getDomConfig();
-    if (config->canSetParameter(XMLUni::fgDOMValidate, true))
-        config->setParameter(XMLUni::fgDOMValidate, true);
+    // No grammar is ever loaded, so validating could only report every
+    // element as undeclared, at a cost, and change nothing that is read.
+    config->setParameter(XMLUni::fgDOMValidate, false);
     config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<DOMErrorHandler *>(recorder.get()));
     // Nothing outside the given file is ever read: a document type (and with
     // it every entity declaration) ends the parse, no schema that the file
@@ -483,6 +845,10 @@ LocalFileParser::LocalFileParser() : recorder(new FatalErrorRecorder())
     config->setParameter(XMLUni::fgXercesSchema, false);
     config->setParameter(XMLUni::fgXercesLoadSchema, false);
     config->setParameter(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    // The format uses no namespaces, and resolving prefixes costs time that
+    // grows with the nesting of every element.
+    config->setParameter(XMLUni::fgDOMNamespaces, false);
+    parser->setFilter(depthLimit.get());
 }
 
 LocalFileParser::~LocalFileParser()
@@ -494,6 +860,7 @@ LocalFileParser::~LocalFileParser()
 DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
 {
     recorder->reset();
+    depthLimit->reset();
     // Only a regular file is handed to the library: it leaks when asked to
     // read a folder, and a pipe or device could block or never end.
     struct stat info;
@@ -502,22 +869,34 @@ DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
         return nullptr;
     }
     DOMDocument *doc = nullptr;
+    bool valueTooLong = false;
+    std::string thrown;
     try {
         const XmlText fileName(path);
-        // A local-file source: the name is never taken for a URL.
-        Wrapper4InputSource input(new LocalFileInputSource(fileName.get()));
+        Wrapper4InputSource input(new BoundedFileSource(fileName.get(), valueTooLong));
         doc = parser->parse(&input);
     } catch (const XMLException &exception) {
-        error = messageText(exception.getMessage(), "Unspecified XML exception");
-        return nullptr;
+        thrown = messageText(exception.getMessage(), "Unspecified XML exception");
     } catch (const DOMException &exception) {
-        error = messageText(exception.getMessage(), "Unspecified DOM exception");
-        return nullptr;
+        thrown = messageText(exception.getMessage(), "Unspecified DOM exception");
     } catch (const OutOfMemoryException &) {
         error = "Out of memory";
         return nullptr;
     } catch (...) {
         error = recorder->failed ? recorder->message : "Unspecified XML exception";
+        return nullptr;
+    }
+    // A limit ends the parse early, with whatever message that gives.
+    if (depthLimit->tooDeep) {
+        error = "Elements nested too deeply";
+        return nullptr;
+    }
+    if (valueTooLong) {
+        error = "Value too long";
+        return nullptr;
+    }
+    if (!thrown.empty()) {
+        error = thrown;
         return nullptr;
     }
     if (recorder->failed) {

@@ -20,9 +20,11 @@ namespace modelcore {
 namespace util {
 
 /// Keeps the XML library initialised for one read or write; initialises ICU
-/// once per process. No DOM object of the operation may outlive it, and
-/// neither may the library's exceptions: their destructors need the library,
-/// so catch them inside its scope (runWithXmlLibrary does).
+/// once per process. Operations may overlap on any threads: the library is
+/// set up by the first one in flight and shut down by the last one. No DOM
+/// object of the operation may outlive it, and neither may the library's
+/// exceptions: their destructors need the library, so catch them inside its
+/// scope (runWithXmlLibrary does).
 class MODELCORE_API init_xml {
 public:
     init_xml();
@@ -69,6 +71,7 @@ MODELCORE_API xercesc::DOMElement *createTextElement(xercesc::DOMDocument *doc, 
 
 /// A new, unattached element without children.
 MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, std::string const &tag);
+MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, const char *tag);
 
 /// A new, unattached element holding one empty text node, so that it is
 /// serialised as a start and an end tag.
@@ -106,20 +109,25 @@ using DocumentPtr = std::unique_ptr<xercesc::DOMDocument, DocumentRelease>;
 /// A new document with the root element "PlenraXMLFile", no namespace and no document type.
 MODELCORE_API DocumentPtr createPlenraDocument();
 
-/// Serialises the document into a new file beside path and renames it over
-/// path only once everything was written, so a failed write leaves an
-/// existing file untouched. Never throws.
+/// Writes the document to the file path names, following symbolic links.
+/// A regular file (or none) is replaced by a new file written beside it and
+/// renamed over it only once everything was written, so a failed write
+/// leaves it untouched; the new file takes the old one's permissions (and
+/// owner, where allowed). A file the caller may not write is refused. What
+/// renaming would change (a pipe, a device, a file of several names) and a
+/// file in a folder that takes no new file are written in place. Never throws.
 MODELCORE_API bool writeDocumentFile(xercesc::DOMDocument *doc, std::string const &path, std::string &error);
 
 // ---- Reading ---------------------------------------------------------------
 
-// The lookups also take the tag as a C text, so that a literal name is
-// looked up without building a std::string for it: reading walks millions
-// of elements, and a lookup allocates nothing.
+// The lookups also take the tag as the library's characters (u"name"), so
+// that readers compare names without transcoding them: reading walks
+// millions of elements, and a lookup allocates nothing.
 
 /// The first direct child element named tag, in document order; null when none.
 MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, std::string const &tag);
 MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, const char *tag);
+MODELCORE_API xercesc::DOMElement *findFirstElement(xercesc::DOMElement *parent, const XMLCh *tag);
 
 /// Appends the direct child elements named tag in document order (only the
 /// first when firstOnly); the vector is not cleared.
@@ -129,6 +137,31 @@ MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xe
                      std::string const &tag);
 MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
                      const char *tag, bool firstOnly = false);
+MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
+                     const XMLCh *tag, bool firstOnly = false);
+
+/// The first direct child element of each name of a table, found in one
+/// pass over the children, as a reader of many fields of one element needs.
+class MODELCORE_API ChildElements {
+public:
+    /// The most names a table may have; later ones are never found.
+    static constexpr std::size_t kMaxFields = 16;
+
+    ChildElements(xercesc::DOMElement *parent, const XMLCh *const *names, std::size_t count);
+    /// The first child named by the table's entry; null when there is none.
+    xercesc::DOMElement *operator[](std::size_t field) const { return field < kMaxFields ? found[field] : nullptr; }
+
+private:
+    xercesc::DOMElement *found[kMaxFields] = {};
+};
+
+/// The element's text with one enclosing pair of double quotes removed;
+/// empty when the element (null allowed) or its text is missing.
+MODELCORE_API std::string elementText(xercesc::DOMElement *element);
+/// The element's text (as elementText gives it) parsed as from_string does;
+/// false for a missing element. Allocates nothing for a number's text.
+MODELCORE_API bool readElementReal(xercesc::DOMElement *element, double &value);
+MODELCORE_API bool readElementReals(xercesc::DOMElement *element, double *values, std::size_t count);
 
 /// The text of the child named tag with one enclosing pair of double quotes
 /// removed; empty when the child or its text is missing.
@@ -141,15 +174,31 @@ MODELCORE_API std::string messageText(const XMLCh *message, const char *fallback
 /// The element's attribute in the local code page; empty when absent.
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, std::string const &name);
 MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const char *name);
+MODELCORE_API std::string getAttributeText(xercesc::DOMElement *element, const XMLCh *name);
 
 /// The parent's "MaterialProp" child as a new record; null when there is
 /// none. Fields that are missing or do not parse stay 0. Throws the text
 /// "Error reading material property." when reading fails.
 MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(xercesc::DOMElement *parent);
+/// The same from the "MaterialProp" element itself; null for a null element.
+MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(xercesc::DOMElement *element);
+
+/// Elements nested deeper than this are refused while the file is parsed:
+/// room for the deepest nesting of subsystems that is read (two levels each)
+/// and the few levels around and inside them.
+constexpr int kMaxElementDepth = 1100;
+
+/// The longest stretch of a file, in bytes, between two "<": no single text,
+/// attribute value or tag of a file that is read may be longer. Values of the
+/// format are names and numbers; a hostile file is refused after reading this
+/// much of the stretch instead of after holding all of it several times over.
+constexpr std::size_t kMaxValueBytes = 1 << 20;
 
 /// Parses one local file into a DOM document without ever loading anything
-/// else: no document type, no external entity, no URL. A file that is not
-/// well-formed fails instead of giving a partial tree.
+/// else: no document type, no external entity, no URL, no namespace
+/// processing. A file that is not well-formed, nests elements deeper than
+/// kMaxElementDepth or holds a stretch longer than kMaxValueBytes fails
+/// instead of giving a partial tree.
 class MODELCORE_API LocalFileParser {
 public:
     LocalFileParser();
@@ -163,7 +212,9 @@ public:
 
 private:
     class FatalErrorRecorder;
+    class DepthLimit;
     std::unique_ptr<FatalErrorRecorder> recorder;
+    std::unique_ptr<DepthLimit> depthLimit;
     xercesc::DOMLSParser *parser = nullptr;
 };
 

@@ -1,11 +1,14 @@
 #include "modelcore/xml_numbers.hpp"
+#include "plenra_xml/number_text.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <locale>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include <locale.h>
 
 namespace modelcore {
 namespace util {
@@ -16,18 +19,20 @@ namespace {
 constexpr double kArrayZeroTolerance = 1e-12;
 
 /// Room for the longest "%.6g" text of a double ("-1.23457e-308") and some.
-constexpr std::size_t kNumberBufferSize = 32;
+constexpr std::size_t kNumberBufferSize = kRealTextSize;
+
+/// The most values zeroed in a copy on the stack.
+constexpr std::size_t kInlineValues = 16;
 
 /// Appends one real number as "%.6g" would in the classic locale; to_chars
 /// gives exactly that text and never looks at the process locale.
 bool appendReal(std::string &out, double value)
 {
     char buffer[kNumberBufferSize];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    if (result.ec != std::errc())
+    const std::size_t length = formatReal(buffer, sizeof buffer, value);
+    if (length == 0)
         return false;
-    out.append(buffer, result.ptr);
+    out.append(buffer, length);
     return true;
 }
 
@@ -39,33 +44,144 @@ std::vector<double> zeroedCopy(double const *values, std::size_t n)
     return copy;
 }
 
-/// One classic-locale input stream per thread, reused because building a
-/// stream and its locale for every number dominates reading large files.
-std::istringstream &classicInput(std::string const &text)
+/// The blanks a classic-locale stream skips before a number.
+bool isBlank(char c)
 {
-    thread_local std::istringstream stream = [] {
-        std::istringstream fresh;
-        fresh.imbue(std::locale::classic());
-        return fresh;
-    }();
-    stream.clear();
-    stream.str(text);
-    return stream;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-template <typename Number>
-bool parseNumber(Number &value, std::string const &text)
+bool isDigit(char c)
 {
-    std::istringstream &stream = classicInput(text);
-    Number parsed{};
-    stream >> parsed;
-    if (stream.fail())
+    return c >= '0' && c <= '9';
+}
+
+const char *skipBlanks(const char *first, const char *last)
+{
+    while (first != last && isBlank(*first))
+        ++first;
+    return first;
+}
+
+/// The end of the digits starting at first.
+const char *skipDigits(const char *first, const char *last)
+{
+    while (first != last && isDigit(*first))
+        ++first;
+    return first;
+}
+
+/// The end of the text a classic-locale stream takes for a real number:
+/// a sign, digits with at most one ".", and once a digit was seen an "e" or
+/// "E" with its own sign and digits. Everything from there on is left.
+const char *realTextEnd(const char *first, const char *last)
+{
+    const char *at = first;
+    if (at != last && (*at == '+' || *at == '-'))
+        ++at;
+    const char *digits = at;
+    at = skipDigits(at, last);
+    bool mantissa = at != digits;
+    if (at != last && *at == '.') {
+        digits = ++at;
+        at = skipDigits(at, last);
+        mantissa = mantissa || at != digits;
+    }
+    if (mantissa && at != last && (*at == 'e' || *at == 'E')) {
+        ++at;
+        if (at != last && (*at == '+' || *at == '-'))
+            ++at;
+        at = skipDigits(at, last);
+    }
+    return at;
+}
+
+/// The "C" locale, for the rare numbers the fast conversion leaves.
+locale_t classicLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+/// Converts the whole text as a classic-locale stream does: the text must be
+/// a number to its end; a value beyond the largest double fails, one too
+/// small for a normal double is taken as the nearest one there is.
+bool convertReal(const char *first, const char *last, double &value)
+{
+    const char *digits = first != last && *first == '+' ? first + 1 : first;
+    double parsed = 0;
+    const std::from_chars_result result = std::from_chars(digits, last, parsed, std::chars_format::general);
+    if (result.ec == std::errc() && result.ptr == last) {
+        value = parsed;
+        return true;
+    }
+    if (result.ec != std::errc::result_out_of_range)
+        return false;
+    // Out of range either way: the C library tells overflow (refused) from
+    // underflow (taken) exactly as the stream does.
+    const std::string text(first, last);
+    char *end = nullptr;
+    parsed = strtod_l(text.c_str(), &end, classicLocale());
+    if (end != text.c_str() + text.size() || std::isinf(parsed))
         return false;
     value = parsed;
     return true;
 }
 
 } // namespace
+
+bool from_string(double &value, const char *text, std::size_t length)
+{
+    const char *last = text + length;
+    const char *first = skipBlanks(text, last);
+    const char *end = realTextEnd(first, last);
+    if (end == first)
+        return false;
+    return convertReal(first, end, value);
+}
+
+bool from_string(int &value, const char *text, std::size_t length)
+{
+    const char *last = text + length;
+    const char *first = skipBlanks(text, last);
+    // One sign, then a digit; from_chars takes a "-" but no "+".
+    const bool plus = first != last && *first == '+';
+    const char *digit = first != last && (plus || *first == '-') ? first + 1 : first;
+    if (digit == last || !isDigit(*digit))
+        return false;
+    if (plus)
+        first = digit;
+    int parsed = 0;
+    const std::from_chars_result result = std::from_chars(first, last, parsed);
+    if (result.ec != std::errc())
+        return false;
+    value = parsed;
+    return true;
+}
+
+namespace {
+
+} // namespace
+
+std::size_t formatReal(char *out, std::size_t size, double value)
+{
+    const std::to_chars_result result = std::to_chars(out, out + size, value, std::chars_format::general, 6);
+    return result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - out) : 0;
+}
+
+std::size_t formatReals(char *out, std::size_t size, const double *values, std::size_t n)
+{
+    double zeroed[kInlineValues];
+    n = std::min(n, kInlineValues);
+    std::copy(values, values + n, zeroed);
+    s_zeroOutSmallVals(zeroed, n, kArrayZeroTolerance);
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i > 0 && length < size)
+            out[length++] = ',';
+        length += formatReal(out + length, size - length, zeroed[i]);
+    }
+    return length;
+}
 
 bool to_string(std::string &out, int const &value)
 {
@@ -132,28 +248,34 @@ void s_zeroOutSmallVals(double *values, std::size_t n, double t)
 
 bool from_string(int &value, std::string const &text)
 {
-    return parseNumber(value, text);
+    return from_string(value, text.data(), text.size());
 }
 
 bool from_string(double &value, std::string const &text)
 {
-    return parseNumber(value, text);
+    return from_string(value, text.data(), text.size());
+}
+
+bool from_string(double *values, std::size_t n, const char *text, std::size_t length)
+{
+    if (n == 0)
+        return true;
+    const char *rest = text;
+    const char *const last = text + length;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const char *comma = static_cast<const char *>(std::memchr(rest, ',', static_cast<std::size_t>(last - rest)));
+        if (comma == nullptr || comma == rest || comma + 1 == last)
+            return false;
+        if (!from_string(values[i], rest, static_cast<std::size_t>(comma - rest)))
+            return false;
+        rest = comma + 1;
+    }
+    return from_string(values[n - 1], rest, static_cast<std::size_t>(last - rest));
 }
 
 bool from_string(double *values, std::size_t n, std::string const &text)
 {
-    if (n == 0)
-        return true;
-    std::string rest = text;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        const std::size_t comma = rest.find(',');
-        if (comma == std::string::npos || comma == 0 || comma + 1 == rest.size())
-            return false;
-        if (!from_string(values[i], rest.substr(0, comma)))
-            return false;
-        rest.erase(0, comma + 1);
-    }
-    return from_string(values[n - 1], rest);
+    return from_string(values, n, text.data(), text.size());
 }
 
 } // namespace util

@@ -261,6 +261,18 @@ TEST_F(CadDocument, UnwritablePathGivesThree)
     EXPECT_EQ(TAVIT_XML_READ_ERROR, part->writeToXML(file("missing/dir/p.xml")));
 }
 
+TEST_F(CadDocument, WriteThroughASymbolicLinkReplacesWhatItPointsTo)
+{
+    auto part = makePart("p", 1.0);
+    fs::create_directories(directory / "kept");
+    fs::create_symlink("kept/p.xml", directory / "link.xml");
+    ASSERT_EQ(TAVIT_OK, part->writeToXML(file("link.xml")));
+    EXPECT_TRUE(fs::is_symlink(directory / "link.xml"));
+    ParsedFile parsed(file("kept/p.xml"));
+    ASSERT_NE(nullptr, parsed.root());
+    EXPECT_EQ("\"p\"", rawText(child(parsed.root(), "CadModel"), "name"));
+}
+
 TEST_F(CadDocument, ReadingAlwaysFailsWithThree)
 {
     Car c = makeCar();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "modelcore/mechanism_simplifier.hpp"
 #include "plenra_xml/varn_xml_fixtures.hpp"
@@ -471,6 +472,18 @@ TEST(VarnXml, DamagedFilesFailWithReadError)
         nested += deep;
     for (int i = 0; i < 600; ++i)
         nested += "</subsystems></Subsystem>";
+    // Hostile sizes: 100,000 nested elements, 100,000 nested subsystems and
+    // a name longer than any value a file may hold.
+    std::string deepElements;
+    for (int i = 0; i < 100000; ++i)
+        deepElements += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deepElements += "</a>";
+    std::string deepSubsystems;
+    for (int i = 0; i < 100000; ++i)
+        deepSubsystems += deep;
+    for (int i = 0; i < 100000; ++i)
+        deepSubsystems += "</subsystems></Subsystem>";
     const std::string small = kSmallModelFile;
     const struct {
         const char *name;
@@ -505,6 +518,9 @@ TEST(VarnXml, DamagedFilesFailWithReadError)
         {"binary", std::string("\0\xff\xfe<\x01", 5)},
         {"nested_too_deep", "<PlenraXMLFile><formatVersion>\"1.0.4\"</formatVersion><name>\"Deep\"</name><Fyrnis>"
                             "<subsystems>" + nested + "</subsystems></Fyrnis></PlenraXMLFile>"},
+        {"elements_nested_100000_deep", damaged("<connectionPorts></connectionPorts>", deepElements)},
+        {"subsystems_nested_100000_deep", damaged("<subsystems></subsystems>", "<subsystems>" + deepSubsystems + "</subsystems>")},
+        {"name_of_two_megabytes", damaged("<name>\"Arm\"</name>", "<name>\"" + std::string(2 << 20, 'A') + "\"</name>")},
     };
     for (const auto &c : cases) {
         const std::string path = folder.file(c.name);
@@ -702,16 +718,85 @@ TEST(VarnXml, FramesAddedAfterReadTakeUnusedNumbers)
     EXPECT_EQ(addedBack->getFollowerFrame()->getFrame()->getPosition()[0], 1);
 }
 
-TEST(VarnXml, ModelReadWithTheLargestFrameNumberRefusesFurtherFrames)
+TEST(VarnXml, ReaderRefusesFrameNumbersAWriteCannotReproduce)
 {
     ScratchFolder folder;
-    shared_ptr<VarnModel> model = makeModel();
-    shared_ptr<Body> body = makeBody("A");
-    body->addLink(boost::make_shared<Frame>("last", std::numeric_limits<int32_t>::max() - 1, TAVIT_LENGTH_M));
-    place(model->getTopSubsystem(), body);
-    shared_ptr<VarnModel> read = roundTrip(model, folder);
-    ASSERT_TRUE(read); // the frame is written, and read back, as number max
-    EXPECT_THROW(read->getNextFrameId(), std::overflow_error);
+    // The small model's body frame is number 2, and the weld's follower refers to it.
+    const std::string bodyFrame = "<Frame ref=\"2\">";
+    const std::string followerEnd = "<Frame ref=\"2\"></Frame>";
+    const int none = std::numeric_limits<int>::min(); // the case is refused
+    const struct {
+        const char *name;
+        std::string text;
+        int bodyFrameId;
+        bool followerFound;
+    } cases[] = {
+        {"as written", kSmallModelFile, 2, true},
+        {"frame -2", damaged(bodyFrame, "<Frame ref=\"-2\">"), none, false},
+        {"frame smallest", damaged(bodyFrame, "<Frame ref=\"-2147483648\">"), none, false},
+        {"frame largest", damaged(bodyFrame, "<Frame ref=\"2147483647\">"), none, false},
+        {"frame one below largest", damaged(bodyFrame, "<Frame ref=\"2147483646\">"), 2147483646, false},
+        {"frame -1", damaged(bodyFrame, "<Frame ref=\"-1\">"), -1, false},
+        {"frame without number", damaged(bodyFrame, "<Frame>"), -1, false},
+        {"end -2", damaged(followerEnd, "<Frame ref=\"-2\"></Frame>"), none, false},
+        {"end largest", damaged(followerEnd, "<Frame ref=\"2147483647\"></Frame>"), none, false},
+        {"end -1", damaged(followerEnd, "<Frame ref=\"-1\"></Frame>"), 2, false},
+        {"end without number", damaged(followerEnd, "<Frame></Frame>"), 2, false},
+    };
+    for (const auto &c : cases) {
+        const std::string path = folder.file("numbers.xml");
+        writeFile(path, c.text);
+        TavitError error;
+        const shared_ptr<VarnModel> model = readModel(path, error);
+        if (c.bodyFrameId == none) {
+            EXPECT_FALSE(model) << c.name;
+            EXPECT_EQ(error, TAVIT_XML_READ_ERROR) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(model) << c.name;
+        const shared_ptr<Subsystem> top = model->getTopSubsystem();
+        EXPECT_EQ(top->getBodyRefAt(0)->getBody()->getLinkAt(0)->getID(), c.bodyFrameId) << c.name;
+        EXPECT_EQ(static_cast<bool>(top->getJointAt(0)->getFollowerFrame()->getFrame()), c.followerFound) << c.name;
+    }
+}
+
+TEST(VarnXml, WriterRefusesFrameIdentifiersTheReaderCannotTakeBack)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("model.xml");
+    const struct {
+        int id;
+        bool written;
+    } cases[] = {
+        {-2, false}, {std::numeric_limits<int32_t>::min(), false}, {std::numeric_limits<int32_t>::max() - 1, false},
+        {std::numeric_limits<int32_t>::max(), false}, {-1, true}, {std::numeric_limits<int32_t>::max() - 2, true},
+    };
+    for (const auto &c : cases) {
+        writeFile(path, "previous");
+        shared_ptr<VarnModel> model = makeModel();
+        shared_ptr<Body> body = makeBody("A");
+        body->addLink(boost::make_shared<Frame>("frame", c.id, TAVIT_LENGTH_M));
+        place(model->getTopSubsystem(), body);
+        // A joint end naming the frame, which must find it again after the read.
+        const double at[3] = {0, 0, 0};
+        shared_ptr<Joint> joint = boost::make_shared<Joint>(model, body, body, at, at, TAVIT_LENGTH_M, "j");
+        joint->getBaseFrame()->setFrame(boost::const_pointer_cast<Frame>(body->getLinkAt(0)));
+        place(model->getTopSubsystem(), joint);
+
+        EXPECT_EQ(model->writeToXML(path), c.written ? TAVIT_OK : TAVIT_XML_READ_ERROR) << c.id;
+        if (!c.written) {
+            EXPECT_EQ(readFile(path), "previous") << c.id;
+            continue;
+        }
+        TavitError error;
+        const shared_ptr<VarnModel> read = readModel(path, error);
+        ASSERT_TRUE(read) << c.id;
+        const shared_ptr<Body> back = read->getTopSubsystem()->getBodyRefAt(0)->getBody();
+        EXPECT_EQ(back->getLinkAt(0)->getID(), c.id == -1 ? -1 : c.id + 1);
+        // A frame without a number is referred to as no frame.
+        EXPECT_EQ(read->getTopSubsystem()->getJointAt(0)->getBaseFrame()->getFrame() == back->getLinkAt(0), c.id != -1)
+            << c.id;
+    }
 }
 
 TEST(VarnXml, WriterFailsWithoutWhatTheFormatNeeds)
@@ -887,4 +972,15 @@ TEST(VarnXml, WriterRefusesNestingThatCannotBeReadBack)
     EXPECT_EQ(looped->writeToXML(folder.file("looped.xml")), TAVIT_XML_READ_ERROR);
     top->removeSubsystemRef(0);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"nested.xml"});
+}
+
+TEST(VarnXml, WriteThroughASymbolicLinkReplacesWhatItPointsTo)
+{
+    ScratchFolder folder;
+    const std::string kept = folder.file("kept.xml");
+    ASSERT_EQ(symlink("kept.xml", folder.file("link.xml").c_str()), 0);
+    ASSERT_EQ(makeSmallModel()->writeToXML(folder.file("link.xml")), TAVIT_OK);
+    EXPECT_EQ(readFile(kept), kSmallModelFile);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"kept.xml", "link.xml"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("link.xml")));
 }
