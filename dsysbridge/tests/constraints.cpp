@@ -13,21 +13,6 @@ using sldworks_testing::Fault;
 using sldworks_testing::MateEntitySpec;
 using sldworks_testing::Transform;
 
-/// Robot.SLDASM places Link.SLDPRT as Link-1 at (1, 0, 0), Link-2 at (0, 2, 0) and a suppressed Link-3.
-struct Robot {
-  explicit Robot(sldworks_testing::Host& host)
-      : link(host.part("/models/Link.SLDPRT")), robot(host.assembly("/models/Robot.SLDASM")) {
-    link.configuration("Default");
-    auto& top = robot.configuration("Default");
-    top.add(link, "Default", "Link-1").transform(Transform::translation(1, 0, 0));
-    top.add(link, "Default", "Link-2").transform(Transform::translation(0, 2, 0));
-    top.add(link, "Default", "Link-3").suppression(0);
-    host.activate(robot);
-  }
-  sldworks_testing::Document& link;
-  sldworks_testing::Document& robot;
-};
-
 /// Entities on Link-1 and Link-2 whose values are the origin and z axis of each link.
 const MateEntitySpec planeOnLink1{"Link-1", 3, {1, 0, 0, 0, 0, 1}};
 const MateEntitySpec planeOnLink2{"Link-2", 3, {0, 2, 0, 0, 0, 1}};

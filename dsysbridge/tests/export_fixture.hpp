@@ -168,3 +168,18 @@ inline void AddMatesAndFrames(Gearbox& model) {
 
   model.bracket.coordinateSystem("VARNLINK_Hole", QuarterTurnZ(0.125, 0, 0));
 }
+
+/// Robot.SLDASM places Link.SLDPRT as Link-1 at (1, 0, 0), Link-2 at (0, 2, 0) and a suppressed Link-3.
+struct Robot {
+  explicit Robot(sldworks_testing::Host& host)
+      : link(host.part("/models/Link.SLDPRT")), robot(host.assembly("/models/Robot.SLDASM")) {
+    link.configuration("Default");
+    auto& top = robot.configuration("Default");
+    top.add(link, "Default", "Link-1").transform(sldworks_testing::Transform::translation(1, 0, 0));
+    top.add(link, "Default", "Link-2").transform(sldworks_testing::Transform::translation(0, 2, 0));
+    top.add(link, "Default", "Link-3").suppression(0);
+    host.activate(robot);
+  }
+  sldworks_testing::Document& link;
+  sldworks_testing::Document& robot;
+};

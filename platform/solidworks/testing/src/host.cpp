@@ -1,6 +1,7 @@
 #include <sldworks_testing/host.hpp>
 
 #include <cmath>
+#include <new>
 
 #include "objects.hpp"
 
@@ -78,7 +79,9 @@ const Fault* Host::State::enter(const char* method, const std::string& label, co
     if (rule.method != method) continue;
     if (!rule.fault.object.empty() && rule.fault.object != label) continue;
     ++rule.seen;
-    if (rule.fault.nthCall == 0 || rule.fault.nthCall == rule.seen) return &rule.fault;
+    if (rule.fault.nthCall != 0 && rule.fault.nthCall != rule.seen) continue;
+    if (rule.fault.kind == Fault::Throws) throw std::bad_alloc();
+    return &rule.fault;
   }
   return nullptr;
 }

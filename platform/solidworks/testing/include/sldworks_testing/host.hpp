@@ -41,6 +41,7 @@ struct Fault {
     FalseResult,    ///< the call succeeds but its boolean result is VARIANT_FALSE
     ShortArray,     ///< an array result holds fewer values than it should
     MistypedArray,  ///< an array result holds values of another type
+    Throws,         ///< the call throws std::bad_alloc, as memory running out in the caller's process would
   };
   Kind kind = Failure;
   HRESULT code = E_FAIL;
