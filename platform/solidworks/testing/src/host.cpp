@@ -182,6 +182,7 @@ SimFeature* Document::mateGroup() {
     if (feature->typeName == "MateGroup") return feature;
   }
   SimFeature* group = sim_->hostState().make<SimFeature>(sim_, nullptr, "MateGroup", "Mates");
+  group->position = sim_->features.size();
   sim_->features.push_back(group);
   return group;
 }
@@ -192,6 +193,7 @@ Mate& Document::mate(const std::string& name, LONG type) {
   SimFeature* feature = host.make<SimFeature>(sim_, group, "MateCoincident", name);
   feature->mate = host.make<SimMate>(name);
   feature->mate->type = type;
+  feature->position = group->subFeatures.size();
   group->subFeatures.push_back(feature);
   mates_.push_back(std::unique_ptr<Mate>(new Mate(feature)));
   return *mates_.back();
@@ -203,20 +205,25 @@ Mate& Document::mate(const std::string& name, LONG type, const MateEntitySpec& f
 
 Document& Document::mateGroupFeature(const std::string& typeName, const std::string& name) {
   SimFeature* group = mateGroup();
-  group->subFeatures.push_back(sim_->hostState().make<SimFeature>(sim_, group, typeName, name));
-  group->subFeatures.back()->specific = SimFeature::Specific::None;
+  SimFeature* feature = sim_->hostState().make<SimFeature>(sim_, group, typeName, name);
+  feature->specific = SimFeature::Specific::None;
+  feature->position = group->subFeatures.size();
+  group->subFeatures.push_back(feature);
   return *this;
 }
 
 Document& Document::coordinateSystem(const std::string& name, const Transform& placement) {
   feature("CoordSys", name);
   sim_->features.back()->placement = placement;
+  sim_->coordinateSystems.emplace(name, sim_->features.back());
   return *this;
 }
 
 Document& Document::feature(const std::string& typeName, const std::string& name) {
-  sim_->features.push_back(sim_->hostState().make<SimFeature>(sim_, nullptr, typeName, name));
-  sim_->features.back()->specific = SimFeature::Specific::None;
+  SimFeature* added = sim_->hostState().make<SimFeature>(sim_, nullptr, typeName, name);
+  added->specific = SimFeature::Specific::None;
+  added->position = sim_->features.size();
+  sim_->features.push_back(added);
   return *this;
 }
 

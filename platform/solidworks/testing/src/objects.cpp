@@ -242,10 +242,7 @@ SimFeature::SimFeature(Host::State& host, SimDocument* document, SimFeature* par
 
 SimFeature* SimFeature::following() const {
   const std::vector<SimFeature*>& list = parent_ ? parent_->subFeatures : document_->features;
-  for (std::size_t i = 0; i + 1 < list.size(); ++i) {
-    if (list[i] == this) return list[i + 1];
-  }
-  return nullptr;
+  return position + 1 < list.size() ? list[position + 1] : nullptr;
 }
 
 HRESULT SimFeature::GetTypeName(BSTR* typeName) {
@@ -445,10 +442,11 @@ SimComponent::SimComponent(Host::State& host, SimComponent* parent, const Placem
       world_(placement->placement.then(parent->world_)) {}
 
 SimComponent* SimComponent::child(const std::string& name) {
-  for (SimComponent* candidate : children()) {
-    if (candidate->placement_->name == name) return candidate;
+  if (childrenByName_.empty()) {
+    for (SimComponent* candidate : children()) childrenByName_.emplace(candidate->placement_->name, candidate);
   }
-  return nullptr;
+  const auto found = childrenByName_.find(name);
+  return found == childrenByName_.end() ? nullptr : found->second;
 }
 
 const std::vector<SimComponent*>& SimComponent::children() {
@@ -579,16 +577,15 @@ HRESULT SimExtension::GetCoordinateSystemTransformByName(BSTR name, IMathTransfo
   const std::string wanted = win32_testing::toUtf8(name);
   const Fault* fault = host_.enter("GetCoordinateSystemTransformByName", wanted);
   if (failed(fault)) return fault->code;
-  for (SimFeature* feature : document_->features) {
-    if (feature->typeName == "CoordSys" && feature->name() == wanted && feature->placement) {
-      *transform = is(fault, Fault::NullResult)
-                       ? nullptr
-                       : handOut<IMathTransform>(host_.make<SimTransform>(*feature->placement));
-      return S_OK;
-    }
+  const auto found = document_->coordinateSystems.find(wanted);
+  if (found == document_->coordinateSystems.end()) {
+    *transform = nullptr;
+    return E_INVALIDARG;
   }
-  *transform = nullptr;
-  return E_INVALIDARG;
+  *transform = is(fault, Fault::NullResult)
+                   ? nullptr
+                   : handOut<IMathTransform>(host_.make<SimTransform>(*found->second->placement));
+  return S_OK;
 }
 
 HRESULT SimExtension::CreateMassProperty(IMassProperty** massProperty) {

@@ -180,6 +180,8 @@ class SimDocument : public Sim<IModelDoc2> {
   std::vector<SimConfiguration*> configurations;
   /// The top-level features, in order.
   std::vector<SimFeature*> features;
+  /// The coordinate systems among them by name (the first of equal names).
+  std::map<std::string, SimFeature*> coordinateSystems;
   SimConfiguration* shown_ = nullptr;
   LONG lengthUnit = 0;
   LONG version = 1;
@@ -229,6 +231,7 @@ class SimComponent : public Sim<IComponent2> {
   Transform world_;
   bool childrenBuilt_ = false;
   std::vector<SimComponent*> children_;
+  std::map<std::string, SimComponent*> childrenByName_;
 };
 
 class SimTransform : public Sim<IMathTransform> {
@@ -309,6 +312,8 @@ class SimFeature : public Sim<IFeature> {
   SimMate* mate = nullptr;
   std::optional<Transform> placement;
   std::vector<SimFeature*> subFeatures;
+  /// The feature's place in the list that holds it.
+  std::size_t position = 0;
 
  private:
   /// The feature after this one in the list that holds it.
