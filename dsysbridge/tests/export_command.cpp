@@ -193,8 +193,12 @@ TEST_F(CommandTest, SaveAsKeepsTheNameUpToItsLastXmlAndEndsItWithXml) {
 TEST_F(CommandTest, SaveDialogProposesTheDocumentNameWithXml) {
   auto& document = host.assembly("C:\\work\\gearbox.SLDASM");
   document.configuration("Default");
-  host.activate(document);
   auto addin = Connected();
+  // Without an active document there is no name to propose and nothing to export: no dialog.
+  EXPECT_EQ(S_OK, addin->ExportVarnGen1XML());
+  EXPECT_TRUE(win32_testing::fileDialogs().empty());
+
+  host.activate(document);
   EXPECT_EQ(S_OK, addin->ExportVarnGen1XML());
   ASSERT_EQ(1u, win32_testing::fileDialogs().size());
   const win32_testing::FileDialogCall& call = win32_testing::fileDialogs()[0];
