@@ -10,12 +10,12 @@
 namespace {
 
 using sldworks_testing::Fault;
-using sldworks_testing::MateEntitySpec;
+using sldworks_testing::MateSide;
 using sldworks_testing::Transform;
 
 /// Entities on Link-1 and Link-2 whose values are the origin and z axis of each link.
-const MateEntitySpec planeOnLink1{"Link-1", 3, {1, 0, 0, 0, 0, 1}};
-const MateEntitySpec planeOnLink2{"Link-2", 3, {0, 2, 0, 0, 0, 1}};
+const MateSide planeOnLink1{"Link-1", 3, {1, 0, 0, 0, 0, 1}};
+const MateSide planeOnLink2{"Link-2", 3, {0, 2, 0, 0, 0, 1}};
 
 std::string Between(const std::string& text, const std::string& from, const std::string& to) {
   const std::size_t start = text.find(from);

@@ -137,7 +137,7 @@ struct Gearbox {
 /// middle and at the end, in other letter case, without it, and nested below
 /// the mate group.
 inline void AddMatesAndFrames(Gearbox& model) {
-  using sldworks_testing::MateEntitySpec;
+  using sldworks_testing::MateSide;
   using sldworks_testing::Transform;
   auto& gearbox = model.gearbox;
   gearbox.coordinateSystem("VARNLINK_Base", Transform::translation(0, 0, 1));

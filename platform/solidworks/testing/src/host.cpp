@@ -199,7 +199,7 @@ Mate& Document::mate(const std::string& name, LONG type) {
   return *mates_.back();
 }
 
-Mate& Document::mate(const std::string& name, LONG type, const MateEntitySpec& first, const MateEntitySpec& second) {
+Mate& Document::mate(const std::string& name, LONG type, const MateSide& first, const MateSide& second) {
   return mate(name, type).entity(first).entity(second);
 }
 
@@ -235,7 +235,7 @@ Mate& Mate::suppressed(bool on) {
   sim_->suppressed = on;
   return *this;
 }
-Mate& Mate::entity(const MateEntitySpec& entity) {
+Mate& Mate::entity(const MateSide& entity) {
   SimMate* mate = sim_->mate;
   const std::string label = sim_->name() + "[" + std::to_string(mate->entities.size()) + "]";
   mate->entities.push_back(sim_->document()->hostState().make<SimMateEntity>(sim_->document(), entity, label));

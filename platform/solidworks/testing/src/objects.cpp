@@ -325,14 +325,14 @@ HRESULT SimMate::get_Type(LONG* type) {
 HRESULT SimMateEntity::get_ReferenceType(LONG* type) {
   const Fault* fault = host_.enter("get_ReferenceType", label_);
   if (failed(fault)) return fault->code;
-  *type = spec_.referenceType;
+  *type = side_.referenceType;
   return S_OK;
 }
 
 HRESULT SimMateEntity::GetEntityParamsSize(LONG* size) {
   const Fault* fault = host_.enter("GetEntityParamsSize", label_);
   if (failed(fault)) return fault->code;
-  *size = LONG(spec_.params.size());
+  *size = LONG(side_.params.size());
   return S_OK;
 }
 
@@ -340,7 +340,7 @@ HRESULT SimMateEntity::IGetEntityParams(DOUBLE* values) {
   const Fault* fault = host_.enter("IGetEntityParams", label_);
   if (failed(fault)) return fault->code;
   // Like the host, fills as many values as it reported: the caller sized the array.
-  std::copy(spec_.params.begin(), spec_.params.end(), values);
+  std::copy(side_.params.begin(), side_.params.end(), values);
   return S_OK;
 }
 
@@ -348,7 +348,7 @@ HRESULT SimMateEntity::get_ReferenceComponent(IComponent2** component) {
   const Fault* fault = host_.enter("get_ReferenceComponent", label_);
   if (failed(fault)) return fault->code;
   *component = is(fault, Fault::NullResult) ? nullptr
-                                            : handOut<IComponent2>(document_->componentByPath(spec_.component));
+                                            : handOut<IComponent2>(document_->componentByPath(side_.component));
   return S_OK;
 }
 

@@ -326,8 +326,8 @@ class SimFeature : public Sim<IFeature> {
 
 class SimMateEntity : public Sim<IMateEntity2> {
  public:
-  SimMateEntity(Host::State& host, SimDocument* document, MateEntitySpec spec, std::string label)
-      : Sim(host), document_(document), spec_(std::move(spec)), label_(std::move(label)) {}
+  SimMateEntity(Host::State& host, SimDocument* document, MateSide side, std::string label)
+      : Sim(host), document_(document), side_(std::move(side)), label_(std::move(label)) {}
   HRESULT STDMETHODCALLTYPE get_ReferenceType(LONG* type) override;
   HRESULT STDMETHODCALLTYPE GetEntityParamsSize(LONG* size) override;
   HRESULT STDMETHODCALLTYPE IGetEntityParams(DOUBLE* values) override;
@@ -335,7 +335,7 @@ class SimMateEntity : public Sim<IMateEntity2> {
 
  private:
   SimDocument* document_;
-  MateEntitySpec spec_;
+  MateSide side_;
   std::string label_;
 };
 

@@ -58,7 +58,7 @@ class SimFeature;
 struct PlacementData;
 
 /// One side of a mate as the builder describes it.
-struct MateEntitySpec {
+struct MateSide {
   /// Full name of the component in the document's shown configuration ("Shaft-1/Bracket-1"); empty: none.
   std::string component;
   LONG referenceType = 0;
@@ -72,7 +72,7 @@ class Mate {
   /// The sub-feature's type name ("MateCoincident" unless set).
   Mate& typeName(const std::string& name);
   Mate& suppressed(bool on);
-  Mate& entity(const MateEntitySpec& entity);
+  Mate& entity(const MateSide& entity);
   /// The feature hands out no specific object.
   Mate& withoutSpecificObject();
   /// The feature's specific object does not answer the mate interface.
@@ -133,7 +133,7 @@ class Document {
   const std::string& pathName() const;
 
   /// Adds a mate of the type code between two entities; the "MateGroup" feature is added with the first mate.
-  Mate& mate(const std::string& name, LONG type, const MateEntitySpec& first, const MateEntitySpec& second);
+  Mate& mate(const std::string& name, LONG type, const MateSide& first, const MateSide& second);
   /// Adds a mate of the type code without entities.
   Mate& mate(const std::string& name, LONG type);
   /// Adds a sub-feature of another kind to the "MateGroup" feature.
