@@ -114,6 +114,8 @@ class DECLSPEC_IMPORT CWnd : public CCmdTarget {
   UINT IsDlgButtonChecked(int nIDButton) const;
   CWnd* SetFocus();
   BOOL EnableWindow(BOOL bEnable = TRUE);
+  BOOL ShowWindow(int nCmdShow);
+  BOOL IsWindowVisible() const;
   int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
   /// Runs the data exchange: into the controls (FALSE) or back with validation (TRUE); FALSE when it failed.
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -161,8 +163,12 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   /// Shows the dialog and runs the queued script; returns IDOK, IDCANCEL, the EndDialog value, or -1 when
   /// the template is missing.
   virtual INT_PTR DoModal();
+  /// Makes the dialog modeless from the template, owned by the parent; shown only when the template's style
+  /// holds WS_VISIBLE. FALSE when the template is missing or the dialog already has a window.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   /// Fills the controls (UpdateData(FALSE)); TRUE lets the framework set the focus.
   virtual BOOL OnInitDialog();
+  /// Ends a modal dialog with the result; hides a modeless one, which stays for later use.
   void EndDialog(int nResult);
 
  protected:
@@ -180,6 +186,7 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   void typeInto(int controlId, const std::u16string& text);
   void click(int controlId);
   bool ended_ = false;
+  bool modeless_ = false;
   int result_ = 0;
   std::size_t runIndex_ = 0;  // this run's place in the stand-in's journal
 };
