@@ -70,6 +70,25 @@ InstancePlacement componentPlacement(const AssemComp &component, const AssemComp
     return placement;
 }
 
+// The lookup that resolves a constraint side: by placement when the tree walk
+// converted any instance at a place the side's path names, else (a path
+// built from instance objects that are not the ones placed in the tree) by
+// definition, as the element made last from it.
+const InstanceMap &sideLookup(const AssemComp &component, const InstanceMap &instanceMap,
+                              const AssemComp *assemblyPlacement) {
+    static const InstanceMap byDefinition;
+    if (instanceMap.empty())
+        return instanceMap;
+    InstancePlacement placement = componentPlacement(component, assemblyPlacement);
+    const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
+    for (std::size_t depth = placement.size(); depth > assemblyDepth; --depth) {
+        placement.resize(depth);
+        if (instanceMap.count(placement))
+            return instanceMap;
+    }
+    return byDefinition;
+}
+
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 bool isParallel(const double *a, const double *b, double tolerance) {
@@ -142,12 +161,12 @@ std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentPlacement(const AssemComp &component, const ElementMap &elementMap,
                           const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
                           InstancePlacement &placement) {
+    const InstanceMap &lookup = sideLookup(component, instanceMap, assemblyPlacement);
     placement = componentPlacement(component, assemblyPlacement);
     const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
     for (std::size_t i = component.getCadModelRefCount(); i-- > 0;) {
         placement.resize(assemblyDepth + i + 1);
-        const boost::shared_ptr<VarnBase> element =
-            convertedElement(placement, elementMap, instanceMap);
+        const boost::shared_ptr<VarnBase> element = convertedElement(placement, elementMap, lookup);
         if (element)
             return std::make_pair(bodyOf(element), component.getCadModelRefAt(i));
     }
@@ -161,6 +180,7 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
         return std::string();
     // The first instance always names the side; deeper ones only while they
     // were converted themselves.
+    const InstanceMap &lookup = sideLookup(*component, instanceMap, assemblyPlacement);
     InstancePlacement placement =
         assemblyPlacement ? instancePlacement(*assemblyPlacement) : InstancePlacement();
     placement.push_back(component->getCadModelRefAt(0).get());
@@ -168,7 +188,7 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
     for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
         const boost::shared_ptr<const CadModelRef> instance = component->getCadModelRefAt(i);
         placement.push_back(instance.get());
-        if (!convertedElement(placement, elementMap, instanceMap))
+        if (!convertedElement(placement, elementMap, lookup))
             break;
         text += ":" + instance->getIdInParent();
     }
