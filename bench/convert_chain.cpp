@@ -1,7 +1,8 @@
 // Converting and writing a generated mechanism: a chain of N parts, each
 // hinged to the one before it, the first fixed in the assembly, plus a few
 // flexible sub-assemblies whose own short chains hang off the main chain.
-// The cost should grow linearly with N.
+// The cost should grow linearly with N: the counter per_instance (seconds per
+// placed instance) should stay flat from 1k to 1M.
 
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/cad2varn.hpp"
@@ -106,6 +107,15 @@ boost::shared_ptr<CadModel> chainAssembly(int count)
     return top;
 }
 
+/// The complexity, the instances per second and the time per instance.
+void reportPerInstance(benchmark::State &state, int count)
+{
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_instance"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ConvertAndWriteChain(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -124,8 +134,7 @@ void BM_ConvertAndWriteChain(benchmark::State &state)
         }
     }
     std::remove(file.c_str());
-    state.SetComplexityN(count);
-    state.SetItemsProcessed(state.iterations() * count);
+    reportPerInstance(state, count);
 }
 
 void BM_ConvertChain(benchmark::State &state)
@@ -140,11 +149,10 @@ void BM_ConvertChain(benchmark::State &state)
         }
         benchmark::DoNotOptimize(converter.getVarnModel());
     }
-    state.SetComplexityN(count);
-    state.SetItemsProcessed(state.iterations() * count);
+    reportPerInstance(state, count);
 }
 
 } // namespace
 
-BENCHMARK(BM_ConvertChain)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertChain)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ConvertAndWriteChain)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -1,6 +1,7 @@
 // Building a model through the C interface: n instances of one part in one
 // assembly and n constraints between neighbours, each side found by its path
-// text. Expected to grow linearly with n.
+// text. Expected to grow linearly with n: the counter per_instance (seconds
+// per instance) should stay flat from 1k to 1M.
 
 #include "exportgate/tavit.h"
 
@@ -55,9 +56,11 @@ void buildThroughCInterface(benchmark::State &state)
         }
     }
     state.SetComplexityN(count);
+    state.counters["per_instance"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 } // namespace
 
-BENCHMARK(buildThroughCInterface)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(buildThroughCInterface)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);

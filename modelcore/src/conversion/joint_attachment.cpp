@@ -40,53 +40,45 @@ boost::shared_ptr<VarnBase> definitionElement(const ElementMap &elementMap,
     return found == elementMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
 }
 
-// The element the instance at the end of a placement became: recorded per
-// placement when the tree walk recorded instances, else (the definition-keyed
-// view) the element made last from its definition.
-boost::shared_ptr<VarnBase> convertedElement(const InstancePlacement &placement,
-                                             const ElementMap &elementMap,
-                                             const InstanceMap &instanceMap) {
-    if (placement.empty() || !placement.back())
-        return boost::shared_ptr<VarnBase>();
-    if (instanceMap.empty())
-        return definitionElement(elementMap, placement.back()->getCadModel());
-    const InstanceMap::const_iterator found = instanceMap.find(placement);
-    return found == instanceMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
+// The place of the instance at index `index` of path, walked on from `from`.
+InstanceMap::Place stepInto(const InstanceMap &instanceMap, InstanceMap::Place from,
+                            const AssemComp &path, std::size_t index) {
+    return instanceMap.find(from, path.getCadModelRefAt(index).get());
 }
 
-void appendInstances(InstancePlacement &placement, const AssemComp &path) {
-    placement.reserve(placement.size() + path.getCadModelRefCount());
-    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
-        placement.push_back(path.getCadModelRefAt(i).get());
-}
-
-// The places of a component's instances: the placement of the assembly that
-// holds the constraint, followed by the component's own path.
-InstancePlacement componentPlacement(const AssemComp &component, const AssemComp *assemblyPlacement) {
-    InstancePlacement placement;
-    if (assemblyPlacement)
-        appendInstances(placement, *assemblyPlacement);
-    appendInstances(placement, component);
-    return placement;
-}
-
-// The lookup that resolves a constraint side: by placement when the tree walk
-// converted any instance at a place the side's path names, else (a path
-// built from instance objects that are not the ones placed in the tree) by
-// definition, as the element made last from it.
-const InstanceMap &sideLookup(const AssemComp &component, const InstanceMap &instanceMap,
-                              const AssemComp *assemblyPlacement) {
-    static const InstanceMap byDefinition;
-    if (instanceMap.empty())
-        return instanceMap;
-    InstancePlacement placement = componentPlacement(component, assemblyPlacement);
-    const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
-    for (std::size_t depth = placement.size(); depth > assemblyDepth; --depth) {
-        placement.resize(depth);
-        if (instanceMap.count(placement))
-            return instanceMap;
+// The place at the end of a whole path; the top for none or an empty path.
+InstanceMap::Place placeOf(const InstanceMap &instanceMap, const AssemComp *path) {
+    InstanceMap::Place place = InstanceMap::top;
+    if (path) {
+        for (std::size_t i = 0; i < path->getCadModelRefCount() && place != InstanceMap::none; ++i)
+            place = stepInto(instanceMap, place, *path, i);
     }
-    return byDefinition;
+    return place;
+}
+
+// The element made last from the definition of the instance at `index` of path.
+boost::shared_ptr<VarnBase> definitionElementAt(const ElementMap &elementMap, const AssemComp &path,
+                                                std::size_t index) {
+    const boost::shared_ptr<const CadModelRef> instance = path.getCadModelRefAt(index);
+    return instance ? definitionElement(elementMap, instance->getCadModel())
+                    : boost::shared_ptr<VarnBase>();
+}
+
+// Whether a constraint side resolves by placement: the tree walk recorded
+// instances, and converted one at a place the side's path names. Otherwise
+// (a path built from instance objects that are not the ones placed in the
+// tree) it resolves by definition, as the element made last from it.
+bool resolvesByPlacement(const AssemComp &component, const InstanceMap &instanceMap,
+                         const AssemComp *assemblyPlacement) {
+    if (instanceMap.empty())
+        return false;
+    InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+    for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
+        place = stepInto(instanceMap, place, component, i);
+        if (instanceMap.elementAt(place))
+            return true;
+    }
+    return false;
 }
 
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
@@ -134,7 +126,9 @@ bool hasPath(const AssemComp *component) {
 
 InstancePlacement instancePlacement(const AssemComp &path) {
     InstancePlacement placement;
-    appendInstances(placement, path);
+    placement.reserve(path.getCadModelRefCount());
+    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
+        placement.push_back(path.getCadModelRefAt(i).get());
     return placement;
 }
 
@@ -145,33 +139,40 @@ boost::shared_ptr<VarnBase> assemblyElement(const boost::shared_ptr<CadModel> &a
     // Only a placement that places this very assembly names its element.
     if (placement && placement->getCadModelRefCount() > 0 && !instanceMap.empty() &&
         placement->getCadModelRefAtEnd()->getCadModel() == assembly)
-        return convertedElement(instancePlacement(*placement), elementMap, instanceMap);
+        return instanceMap.elementAt(placeOf(instanceMap, placement));
     return definitionElement(elementMap, assembly);
 }
 
 std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
-                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement) {
-    InstancePlacement placement;
-    return resolveComponentPlacement(component, elementMap, instanceMap, assemblyPlacement,
-                                     placement);
-}
-
-std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
-resolveComponentPlacement(const AssemComp &component, const ElementMap &elementMap,
-                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
-                          InstancePlacement &placement) {
-    const InstanceMap &lookup = sideLookup(component, instanceMap, assemblyPlacement);
-    placement = componentPlacement(component, assemblyPlacement);
-    const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
-    for (std::size_t i = component.getCadModelRefCount(); i-- > 0;) {
-        placement.resize(assemblyDepth + i + 1);
-        const boost::shared_ptr<VarnBase> element = convertedElement(placement, elementMap, lookup);
-        if (element)
-            return std::make_pair(bodyOf(element), component.getCadModelRefAt(i));
+                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
+                     std::size_t *depth) {
+    std::size_t found = component.getCadModelRefCount();
+    boost::shared_ptr<VarnBase> element;
+    if (resolvesByPlacement(component, instanceMap, assemblyPlacement)) {
+        // The deepest place of the path with an element; a place never
+        // numbered ends the walk, as nothing below it was recorded.
+        InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+        for (std::size_t i = 0; i < component.getCadModelRefCount(); ++i) {
+            place = stepInto(instanceMap, place, component, i);
+            if (place == InstanceMap::none)
+                break;
+            if (const boost::shared_ptr<VarnBase> &recorded = instanceMap.elementAt(place)) {
+                element = recorded;
+                found = i;
+            }
+        }
+    } else {
+        for (std::size_t i = component.getCadModelRefCount(); i-- > 0 && !element;) {
+            element = definitionElementAt(elementMap, component, i);
+            found = i;
+        }
     }
-    placement.clear();
-    return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
+    if (!element)
+        return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
+    if (depth)
+        *depth = found;
+    return std::make_pair(bodyOf(element), component.getCadModelRefAt(found));
 }
 
 std::string jointNameSideText(const AssemComp *component, const ElementMap &elementMap,
@@ -180,17 +181,23 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
         return std::string();
     // The first instance always names the side; deeper ones only while they
     // were converted themselves.
-    const InstanceMap &lookup = sideLookup(*component, instanceMap, assemblyPlacement);
-    InstancePlacement placement =
-        assemblyPlacement ? instancePlacement(*assemblyPlacement) : InstancePlacement();
-    placement.push_back(component->getCadModelRefAt(0).get());
     std::string text = component->getCadModelRefAt(0)->getIdInParent();
+    const bool byPlacement = resolvesByPlacement(*component, instanceMap, assemblyPlacement);
+    InstanceMap::Place place =
+        byPlacement ? stepInto(instanceMap, placeOf(instanceMap, assemblyPlacement), *component, 0)
+                    : InstanceMap::none;
     for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
-        const boost::shared_ptr<const CadModelRef> instance = component->getCadModelRefAt(i);
-        placement.push_back(instance.get());
-        if (!convertedElement(placement, elementMap, lookup))
+        bool converted;
+        if (byPlacement) {
+            place = stepInto(instanceMap, place, *component, i);
+            converted = static_cast<bool>(instanceMap.elementAt(place));
+        } else {
+            converted = static_cast<bool>(definitionElementAt(elementMap, *component, i));
+        }
+        if (!converted)
             break;
-        text += ":" + instance->getIdInParent();
+        text += ':';
+        text += component->getCadModelRefAt(i)->getIdInParent();
     }
     return text;
 }
