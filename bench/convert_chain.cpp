@@ -13,11 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,16 @@ boost::shared_ptr<CadModel> chainAssembly(int count)
     return top;
 }
 
+/// Keeps freed memory in the process, so that after an untimed first pass
+/// each iteration reuses the pages of the one before: the time per instance then
+/// counts the conversion's own work rather than the first touch of fresh
+/// pages, which on some virtual machines costs more than the work itself.
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}
+
 /// The complexity, the instances per second and the time per instance.
 void reportPerInstance(benchmark::State &state, int count)
 {
@@ -139,8 +151,11 @@ void BM_ConvertAndWriteChain(benchmark::State &state)
 
 void BM_ConvertChain(benchmark::State &state)
 {
+    keepFreedMemory();
     const int count = static_cast<int>(state.range(0));
     const boost::shared_ptr<CadModel> top = chainAssembly(count);
+    // One untimed conversion first, whose pages the timed ones reuse.
+    modelcore::Cad2Varn(top, "bench", "chain", "today", "bench", "Chain").convertToVarnModel();
     for (auto _ : state) {
         modelcore::Cad2Varn converter(top, "bench", "chain", "today", "bench", "Chain");
         if (converter.convertToVarnModel() != TAVIT_OK) {

@@ -77,6 +77,8 @@ private:
     static constexpr std::size_t slotCount = 12;
     /// Placements per sequence: models placing models grow the instance count exponentially.
     static constexpr int placementLimit = 12;
+    /// Writes per sequence: each one starts and ends the XML library, which costs far more than the rest.
+    static constexpr int writeLimit = 2;
 
     /// A handle argument: any slot, or null, or a pointer that was never a handle.
     TavitHandle anyHandle(bool *dead)
@@ -128,6 +130,7 @@ private:
     std::array<long, 4> foreignObject{};
     std::array<double, 9> values{};
     int placements = 0;
+    int writes = 0;
 };
 
 /// A call with a dead handle among its arguments must be refused.
@@ -291,6 +294,8 @@ void Player::playOneCall()
     }
     case 20: {
         const TavitHandle converter = anyHandle(&dead);
+        if (++writes > writeLimit)
+            break;
         char *log = nullptr;
         const int result = tavit_write_xml(&log, converter, (scratchFolder() + "/model.xml").c_str());
         expectRefusedWhenDead(dead, result);
@@ -320,6 +325,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     calvora().setAbsent(false);
+    calvora().clearJournal();
     Player player(input);
     while (input.remaining_bytes() > 0)
         player.playOneCall();

@@ -64,23 +64,6 @@ boost::shared_ptr<VarnBase> definitionElementAt(const ElementMap &elementMap, co
                     : boost::shared_ptr<VarnBase>();
 }
 
-// Whether a constraint side resolves by placement: the tree walk recorded
-// instances, and converted one at a place the side's path names. Otherwise
-// (a path built from instance objects that are not the ones placed in the
-// tree) it resolves by definition, as the element made last from it.
-bool resolvesByPlacement(const AssemComp &component, const InstanceMap &instanceMap,
-                         const AssemComp *assemblyPlacement) {
-    if (instanceMap.empty())
-        return false;
-    InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
-    for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
-        place = stepInto(instanceMap, place, component, i);
-        if (instanceMap.elementAt(place))
-            return true;
-    }
-    return false;
-}
-
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 bool isParallel(const double *a, const double *b, double tolerance) {
@@ -147,26 +130,25 @@ std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
                      const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
                      std::size_t *depth) {
-    std::size_t found = component.getCadModelRefCount();
+    std::size_t found = 0;
     boost::shared_ptr<VarnBase> element;
-    if (resolvesByPlacement(component, instanceMap, assemblyPlacement)) {
-        // The deepest place of the path with an element; a place never
-        // numbered ends the walk, as nothing below it was recorded.
+    // By placement: the deepest place of the path with an element; a place
+    // never numbered ends the walk, as nothing below it was recorded.
+    if (!instanceMap.empty()) {
         InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
-        for (std::size_t i = 0; i < component.getCadModelRefCount(); ++i) {
+        for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
             place = stepInto(instanceMap, place, component, i);
-            if (place == InstanceMap::none)
-                break;
             if (const boost::shared_ptr<VarnBase> &recorded = instanceMap.elementAt(place)) {
                 element = recorded;
                 found = i;
             }
         }
-    } else {
-        for (std::size_t i = component.getCadModelRefCount(); i-- > 0 && !element;) {
-            element = definitionElementAt(elementMap, component, i);
-            found = i;
-        }
+    }
+    // By definition when no place of the path was converted: a path built from
+    // instance objects that are not the ones placed in the tree, or no record.
+    for (std::size_t i = component.getCadModelRefCount(); !element && i-- > 0;) {
+        element = definitionElementAt(elementMap, component, i);
+        found = i;
     }
     if (!element)
         return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
@@ -180,21 +162,31 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
     if (!hasPath(component))
         return std::string();
     // The first instance always names the side; deeper ones only while they
-    // were converted themselves.
+    // were converted themselves, at their places when any place of the path
+    // was converted, else by their definitions.
     std::string text = component->getCadModelRefAt(0)->getIdInParent();
-    const bool byPlacement = resolvesByPlacement(*component, instanceMap, assemblyPlacement);
-    InstanceMap::Place place =
-        byPlacement ? stepInto(instanceMap, placeOf(instanceMap, assemblyPlacement), *component, 0)
-                    : InstanceMap::none;
-    for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
-        bool converted;
-        if (byPlacement) {
+    bool byPlacement = false;
+    if (!instanceMap.empty()) {
+        bool naming = true;
+        InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+        for (std::size_t i = 0; i < component->getCadModelRefCount() && place != InstanceMap::none; ++i) {
             place = stepInto(instanceMap, place, *component, i);
-            converted = static_cast<bool>(instanceMap.elementAt(place));
-        } else {
-            converted = static_cast<bool>(definitionElementAt(elementMap, *component, i));
+            const bool converted = static_cast<bool>(instanceMap.elementAt(place));
+            byPlacement = byPlacement || converted;
+            if (i == 0 || !naming)
+                continue;
+            naming = converted;
+            if (naming) {
+                text += ':';
+                text += component->getCadModelRefAt(i)->getIdInParent();
+            }
         }
-        if (!converted)
+    }
+    if (byPlacement)
+        return text;
+    text = component->getCadModelRefAt(0)->getIdInParent();
+    for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
+        if (!definitionElementAt(elementMap, *component, i))
             break;
         text += ':';
         text += component->getCadModelRefAt(i)->getIdInParent();
