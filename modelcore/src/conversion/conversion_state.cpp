@@ -24,6 +24,12 @@ boost::shared_ptr<VarnBase> &InstanceMap::operator[](const InstancePlacement &pl
     return elements[place];
 }
 
+void InstanceMap::reserve(std::size_t placeCount)
+{
+    places.reserve(placeCount);
+    elements.reserve(placeCount + 1);
+}
+
 std::size_t InstanceMap::count(const InstancePlacement &placement) const
 {
     Place place = top;

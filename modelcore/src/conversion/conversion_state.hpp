@@ -64,6 +64,8 @@ public:
     /// 1 when an element is recorded at the end of the chain, else 0.
     std::size_t count(const InstancePlacement &placement) const;
 
+    /// Makes room for the given number of places, so that recording them never rehashes.
+    void reserve(std::size_t placeCount);
     /// The place of instance inside parent, numbered on first use.
     Place enter(Place parent, const CadModelRef *instance);
     /// The place of instance inside parent; none when it was never numbered or parent is none.
