@@ -23,8 +23,9 @@
  * handles it has handed out and not yet released, and never hands out the
  * same handle twice: every function given a pointer that is not one of them
  * (a released handle, one never handed out, or null where a handle is
- * required) returns 1 and touches nothing, and releasing a handle a second
- * time returns 1. Texts and arrays are copied during the call.
+ * required) returns 1 and changes no object (its out parameters are set as on
+ * any failure), and releasing a handle a second time returns 1. Texts and
+ * arrays are copied during the call.
  * Texts are zero-terminated in the process code page. Booleans are ints:
  * non-zero is true; flags read back are 0 or 1.
  */
