@@ -36,15 +36,24 @@ TEST(SimulatedInventorModel, MatrixHandsBackItsCellsAndInvertsAPlacement) {
   SafeArrayDestroy(cells);
 
   ASSERT_EQ(S_OK, call(&matrix, dispid::Matrix_Invert, DISPATCH_METHOD, nullptr, 0, nullptr));
-  // Placement times its inverse is the identity.
-  const Cells& inverse = model.cells(matrix);
-  for (int row = 0; row < 4; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      double sum = 0;
-      for (int k = 0; k < 4; ++k) sum += placement[std::size_t(row * 4 + k)] * inverse[std::size_t(k * 4 + col)];
-      EXPECT_NEAR(row == col ? 1.0 : 0.0, sum, 1e-12) << row << "," << col;
-    }
+  // The placement pre-multiplied by its inverse is the identity.
+  HostObject& placed = model.matrix(placement);
+  VARIANT inverse;
+  inverse.vt = VT_DISPATCH;
+  inverse.pdispVal = &matrix;
+  ASSERT_EQ(S_OK, call(&placed, dispid::Matrix_PreMultiplyBy, DISPATCH_METHOD, &inverse, 1, nullptr));
+  const Cells& product = model.cells(placed);
+  for (std::size_t cell = 0; cell < 16; ++cell) {
+    EXPECT_NEAR(cell % 5 == 0 ? 1.0 : 0.0, product[cell], 1e-12) << cell;
   }
+  // Pre-multiplying by a shift moves the placement without turning the shift.
+  HostObject& turned = model.matrix(inventor_testing::rotationZCells(M_PI / 2, {0, 0, 0}));
+  VARIANT shift;
+  shift.vt = VT_DISPATCH;
+  shift.pdispVal = &model.matrix(inventor_testing::rotationZCells(0, {1, 0, 0}));
+  ASSERT_EQ(S_OK, call(&turned, dispid::Matrix_PreMultiplyBy, DISPATCH_METHOD, &shift, 1, nullptr));
+  EXPECT_NEAR(1.0, model.cells(turned)[3], 1e-12);
+  EXPECT_NEAR(0.0, model.cells(turned)[7], 1e-12);
 }
 
 TEST(SimulatedInventorModel, EntityTypedByNameAnswersOnlyThroughGetIDsOfNames) {

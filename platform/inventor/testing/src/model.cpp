@@ -119,6 +119,21 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
     *cells = inverted(*cells);
     return S_OK;
   });
+  object.member(dispid::Matrix_PreMultiplyBy, Access::Method, {VT_DISPATCH},
+                [this, cells](const Arguments& arguments, VARIANT*) {
+                  auto found = matrices_.find(arguments.asObject(0));
+                  if (found == matrices_.end()) return E_INVALIDARG;
+                  const Cells left = *found->second;
+                  const Cells right = *cells;
+                  for (std::size_t row = 0; row < 4; ++row) {
+                    for (std::size_t col = 0; col < 4; ++col) {
+                      double sum = 0.0;
+                      for (std::size_t k = 0; k < 4; ++k) sum += left[row * 4 + k] * right[k * 4 + col];
+                      (*cells)[row * 4 + col] = sum;
+                    }
+                  }
+                  return S_OK;
+                });
   return object;
 }
 

@@ -60,7 +60,8 @@ class Model {
 
   Host& host() { return host_; }
 
-  /// A matrix with the cells; Invert changes them in place, points and vectors transform by them.
+  /// A matrix with the cells; Invert and PreMultiplyBy change them in place, points and vectors transform by
+  /// them. An occurrence hands out the matrix it was given itself, so tests can make its calls fail.
   HostObject& matrix(const Cells& cells, MatrixData data = MatrixData::Full);
   /// The cells a matrix made here holds now.
   const Cells& cells(const HostObject& matrix) const;
