@@ -29,8 +29,10 @@ struct PartEntry {
   bool transient = false;
 };
 
+/// The exporter of one export of the active assembly.
 class ExportAssemblyXML : public ExportBase {
  public:
+  /// Holds the Application (see ExportBase); everything else starts empty.
   explicit ExportAssemblyXML(IDispatch* application);
   /// Closes the XML file and every transient document, then restores what ExportBase switched off.
   ~ExportAssemblyXML() override;
