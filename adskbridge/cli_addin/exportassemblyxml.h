@@ -56,8 +56,6 @@ class ExportAssemblyXML : public ExportBase {
   /// report that cannot be written throws a failure text instead.
   void WriteErrorReport(const std::string& xmlPath);
 
-  /// The report entries collected so far.
-  const std::string& GetErrorText() const { return errorText; }
   /// 1: STEP, any other value: STL.
   void SetGeometryFormat(int format) { geometryFormat = format; }
 

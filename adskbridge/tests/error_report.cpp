@@ -134,7 +134,7 @@ TEST_F(ErrorReport, EntriesNameTheInstancesTheRelationAndTheReason) {
     } else {
       exporter.RecordConstraintError(&relation, c.messageId);
     }
-    EXPECT_EQ(c.entry, exporter.GetErrorText());
+    EXPECT_EQ(c.entry, exporter.errorText);
     const std::vector<LogLine> lines = logLines();
     if (c.logged) {
       ASSERT_EQ(logged + 1, lines.size());
@@ -243,7 +243,7 @@ TEST_F(ErrorReport, AnExportStartsWithNoEntriesAndTheExporterClosesItsTransientD
     exporter.RecordConstraintError(&relation(false, u"Mate:4", nullptr, nullptr), IDS_CONSTRAINT_NOT_SUPPORTED);
     exporter.transientDocuments.push_back(&transient);
     EXPECT_EQ(u"", thrownText([&] { exporter.Export(); }));
-    EXPECT_EQ("", exporter.GetErrorText());
+    EXPECT_EQ("", exporter.errorText);
     EXPECT_TRUE(model_.isOpen(transient));
   }
   EXPECT_FALSE(model_.isOpen(transient));
