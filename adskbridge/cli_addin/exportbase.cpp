@@ -64,7 +64,7 @@ std::string narrow(LPCWSTR text) {
   return out;
 }
 
-/// The four parts of a path by the C run time's rules, in buffers sized to the path so none is cut.
+/// Drive and directory of a path by the C run time's rules, split into buffers sized to the path so none is cut.
 struct PathParts {
   std::string drive;
   std::string directory;
