@@ -29,6 +29,8 @@ class DoubleSafeArray {
   bool HasArray() const { return array_ != nullptr; }
   /// Elements of the held array (0 when none is held).
   LONG Count() const;
+  /// True when the held array is one-dimensional with elements of VT_R8.
+  bool HoldsDoubles() const;
   /// Element i of the locked data: creates a one-dimensional VT_R8 array from the seed values (at least one
   /// element) when none is held, and locks the held one once. Null when the array cannot be made or locked.
   double* operator[](LONG index);

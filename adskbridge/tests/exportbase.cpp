@@ -225,6 +225,7 @@ TEST_F(ExportBaseTest, TransformWithoutSixteenCellsFails) {
       {"call fails", inventor_testing::MatrixData::Full, true},
       {"no array", inventor_testing::MatrixData::NoArray, false},
       {"one cell", inventor_testing::MatrixData::ShortArray, false},
+      {"bytes", inventor_testing::MatrixData::Bytes, false},
   };
   ProbeExport exporter(&host_.application());
   for (const Case& c : cases) {
@@ -235,7 +236,7 @@ TEST_F(ExportBaseTest, TransformWithoutSixteenCellsFails) {
     double translation[3];
     EXPECT_EQ(u"failure:  GetMatrixData failed.", thrownText([&] { exporter.GetTransform(&matrix, rotation, translation); }));
   }
-  EXPECT_EQ(std::vector<std::string>(3, "  GetMatrixData failed."), logMessages());
+  EXPECT_EQ(std::vector<std::string>(4, "  GetMatrixData failed."), logMessages());
 }
 
 TEST(DoubleSafeArray, CreatesFromSeedLocksOnceAndDestroysWhatItOwns) {

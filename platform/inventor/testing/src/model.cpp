@@ -111,6 +111,10 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
   object.member(dispid::Matrix_GetMatrixData, Access::Method, {VT_BYREF | VT_ARRAY | VT_R8},
                 [cells, data](const Arguments& arguments, VARIANT*) {
                   if (data == MatrixData::NoArray) return S_OK;
+                  if (data == MatrixData::Bytes) {
+                    handBack(arguments[0], makeArray(VT_UI1, cells->data(), sizeof(Cells), 1));
+                    return S_OK;
+                  }
                   const ULONG count = data == MatrixData::Full ? 16 : 1;
                   handBack(arguments[0], makeArray(VT_R8, cells->data(), count, sizeof(double)));
                   return S_OK;

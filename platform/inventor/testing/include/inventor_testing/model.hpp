@@ -34,6 +34,7 @@ enum class MatrixData {
   Full,        ///< 16 cells
   NoArray,     ///< success without handing back an array
   ShortArray,  ///< success with a one-cell array
+  Bytes,       ///< success with the cells' bytes in an array of VT_UI1
 };
 
 /// How an entity reports its object type.
