@@ -77,7 +77,8 @@ TEST_F(ErrorReport, EntriesNameTheInstancesTheRelationAndTheReason) {
          made.fail(dispid::Constraint_AffectedOccurrenceOne, E_FAIL);
          return made;
        },
-       IDS_CONSTRAINT_NOT_SUPPORTED, "Constrained Instances: Unknown\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
+       IDS_CONSTRAINT_NOT_SUPPORTED,
+       "Constrained Instances: Unknown\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
        "  get_AffectedOccurrenceOne failed."},
       {"second occurrence unreadable", true,
        [](ErrorReport& t) -> HostObject& {
@@ -93,7 +94,8 @@ TEST_F(ErrorReport, EntriesNameTheInstancesTheRelationAndTheReason) {
          frame.fail(dispid::Occurrence_OccurrencePath, E_FAIL);
          return t.relation(false, u"Mate:4", &frame, nullptr);
        },
-       IDS_GEOMETRY_NOT_SUPPORTED, "Constrained Instances: Unknown\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
+       IDS_GEOMETRY_NOT_SUPPORTED,
+       "Constrained Instances: Unknown\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
        "  get_OccurrencePath failed."},
       {"path item unreadable", false,
        [](ErrorReport& t) -> HostObject& {
@@ -102,7 +104,8 @@ TEST_F(ErrorReport, EntriesNameTheInstancesTheRelationAndTheReason) {
              ->fail(dispid::Collection_Item, E_FAIL, 2);
          return t.relation(false, u"Mate:4", &t.model_.occurrence(u"Frame:1"), &pin);
        },
-       IDS_GEOMETRY_NOT_SUPPORTED, "Constrained Instances: 'Frame:1'\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
+       IDS_GEOMETRY_NOT_SUPPORTED,
+       "Constrained Instances: 'Frame:1'\nConstraint Name: Mate:4\nError Details: \n" + rule + "\n",
        "  get_Item failed."},
       {"name unreadable", true,
        [](ErrorReport& t) -> HostObject& {
