@@ -289,7 +289,7 @@ TEST_F(EntityGeometry, OccurrenceFrameKeepsTheInputsWhenNothingCanBeCarried) {
       {"invert",
        [](EntityGeometry& t) {
          HostObject& matrix = t.model_.matrix(inventor_testing::identityCells());
-         matrix.fail(dispid::Matrix_Invert, E_FAIL);
+         t.model_.failCopies(matrix, dispid::Matrix_Invert, E_FAIL);
          return &t.model_.occurrence(u"Arm:1", &matrix);
        },
        "  get_Invert failed."},

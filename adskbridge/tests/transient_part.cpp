@@ -186,7 +186,7 @@ TEST_F(TransientPart, EachFailingStepIsLoggedAndNoDocumentIsLeftOpen) {
          bolt.fail(dispid::Occurrence_Transformation, E_FAIL);
        }, E_FAIL, nullptr, {"  get_Transformation failed"}, true},
       {"invert", [](TransientPart& t, HostObject&, HostObject&) {
-         t.placement_->fail(dispid::Matrix_Invert, E_FAIL, 1);
+         t.model_.failCopies(*t.placement_, dispid::Matrix_Invert, E_FAIL);
        }, S_OK, "  Invert failed.", {"  Invert failed."}, false},
       {"bodies", [](TransientPart&, HostObject&, HostObject& bolt) {
          bolt.fail(dispid::Occurrence_SurfaceBodies, E_FAIL);
@@ -235,6 +235,7 @@ TEST_F(TransientPart, EachFailingStepIsLoggedAndNoDocumentIsLeftOpen) {
                                &model_.material(model_.componentDefinition(*part_)), placement_}) {
       object->clearFailures();
     }
+    model_.clearCopyFailures();
     model_.onDocumentAdded(nullptr);
   }
 }

@@ -56,6 +56,29 @@ TEST(SimulatedInventorModel, MatrixHandsBackItsCellsAndInvertsAPlacement) {
   EXPECT_NEAR(0.0, model.cells(turned)[7], 1e-12);
 }
 
+TEST(SimulatedInventorModel, OccurrenceHandsOutAFreshCopyOfItsPlacement) {
+  Host host;
+  Model model(host);
+  HostObject& placement = model.matrix(inventor_testing::rotationZCells(0.5, {1, 2, 3}));
+  HostObject& occurrence = model.occurrence(u"Bolt:1", &placement);
+  model.failCopies(placement, dispid::Matrix_PreMultiplyBy, E_ACCESSDENIED);
+  VARIANT first;
+  VARIANT second;
+  ASSERT_EQ(S_OK, call(&occurrence, dispid::Occurrence_Transformation, DISPATCH_PROPERTYGET, nullptr, 0, &first));
+  ASSERT_EQ(S_OK, call(&occurrence, dispid::Occurrence_Transformation, DISPATCH_PROPERTYGET, nullptr, 0, &second));
+  ASSERT_NE(first.pdispVal, second.pdispVal);
+  ASSERT_EQ(S_OK, call(first.pdispVal, dispid::Matrix_Invert, DISPATCH_METHOD, nullptr, 0, nullptr));
+  const HostObject& untouched = *static_cast<HostObject*>(second.pdispVal);
+  EXPECT_EQ(model.cells(placement), model.cells(untouched));
+  EXPECT_NE(model.cells(placement), model.cells(*static_cast<HostObject*>(first.pdispVal)));
+  VARIANT other;
+  other.vt = VT_DISPATCH;
+  other.pdispVal = &placement;
+  EXPECT_EQ(E_ACCESSDENIED, call(second.pdispVal, dispid::Matrix_PreMultiplyBy, DISPATCH_METHOD, &other, 1, nullptr));
+  first.pdispVal->Release();
+  second.pdispVal->Release();
+}
+
 TEST(SimulatedInventorModel, EntityTypedByNameAnswersOnlyThroughGetIDsOfNames) {
   Host host;
   Model model(host);

@@ -143,6 +143,10 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
 
 const Cells& Model::cells(const HostObject& matrix) const { return *matrices_.at(&matrix); }
 
+void Model::failCopies(const HostObject& matrix, DISPID id, HRESULT failure) {
+  copyFailures_[&matrix].emplace_back(id, failure);
+}
+
 HostObject& Model::coordinates(std::string typeName, const Xyz& at, DISPID x, DISPID transform, bool translate) {
   HostObject& object = host_.makeObject(std::move(typeName));
   Coordinates values = std::make_shared<Xyz>(at);
@@ -444,8 +448,18 @@ HostObject& Model::occurrence(const std::u16string& name, HostObject* transforma
                               std::vector<BYTE> referenceKey) {
   HostObject& made = host_.makeObject("ComponentOccurrence");
   made.property(dispid::Occurrence_Name, name.c_str())
-      .property(dispid::Occurrence_Transformation, transformation)
       .property(dispid::Occurrence_SurfaceBodies, &host_.makeCollection("SurfaceBodies", std::move(bodies)));
+  if (transformation) {
+    made.member(dispid::Occurrence_Transformation, Access::Get, {},
+                [this, transformation](const Arguments&, VARIANT* result) {
+                  HostObject& copy = matrix(cells(*transformation));
+                  for (const auto& failure : copyFailures_[transformation]) copy.fail(failure.first, failure.second);
+                  setObject(result, &copy);
+                  return S_OK;
+                });
+  } else {
+    made.property(dispid::Occurrence_Transformation, static_cast<HostObject*>(nullptr));
+  }
   made.member(dispid::Occurrence_GetReferenceKey, Access::Method, {VT_BYREF | VT_ARRAY | VT_UI1, VT_I4},
               [referenceKey](const Arguments& arguments, VARIANT*) {
                 handBack(arguments[0],
