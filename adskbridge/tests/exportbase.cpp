@@ -3,6 +3,8 @@
 
 #include "export_fixture.hpp"
 
+#include <set>
+
 namespace {
 
 using namespace export_testing;
@@ -239,6 +241,14 @@ TEST_F(ExportBaseTest, TransformWithoutSixteenCellsFails) {
               thrownText([&] { exporter.GetTransform(&matrix, rotation, translation); }));
   }
   EXPECT_EQ(std::vector<std::string>(4, "  GetMatrixData failed."), logMessages());
+}
+
+TEST(HostTextLess, OrdersHostTextsAsTheUsersLocaleDoesCaseSensitively) {
+  std::set<CComBSTR, HostTextLess> keys;
+  for (const char16_t* text : {u"Base_1", u"arm_2", u"base_1", u"Base_1", u"\u00e9tage_1", u"zed_1"}) keys.insert(text);
+  std::vector<std::u16string> ordered;
+  for (const CComBSTR& key : keys) ordered.emplace_back(key.m_str);
+  EXPECT_EQ((std::vector<std::u16string>{u"arm_2", u"base_1", u"Base_1", u"\u00e9tage_1", u"zed_1"}), ordered);
 }
 
 TEST(DoubleSafeArray, CreatesFromSeedLocksOnceAndDestroysWhatItOwns) {
