@@ -98,6 +98,7 @@ Model::Model(Host& host) : host_(host) {
                        HostObject& added = document(u"", u"", type, inventor::units::Centimeter,
                                                     inventor::units::Kilogram, 0.0);
                        added_.push_back(&added);
+                       if (addHook_) addHook_(added);
                        setObject(result, &added);
                        return S_OK;
                      });

@@ -11,6 +11,7 @@
 #include <inventor_testing/host.hpp>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,6 +122,8 @@ class Model {
 
   /// The Application's Documents collection (Add makes part documents as partDocument does).
   HostObject& documents() { return *documents_; }
+  /// Runs on each document Documents.Add makes, before Add returns it (to arm failures on it).
+  void onDocumentAdded(std::function<void(HostObject&)> hook) { addHook_ = std::move(hook); }
   /// Documents made by Documents.Add, in order.
   const std::vector<HostObject*>& addedDocuments() const { return added_; }
   /// True while a document made here has not been closed.
@@ -157,6 +160,7 @@ class Model {
   std::set<const HostObject*> closed_;
   std::vector<BaseFeatureAdd> baseFeatureAdds_;
   int documentCount_ = 0;
+  std::function<void(HostObject&)> addHook_;
 };
 
 }  // namespace inventor_testing
