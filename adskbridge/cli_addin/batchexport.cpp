@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "exportbase.h"
+#include "exportassemblyxml.h"
 #include "hostcall.h"
 #include "inventor2varndefines.h"
 #include "resource.h"
@@ -16,8 +16,14 @@ namespace dispid = inventor::dispid;
 
 namespace {
 
+std::unique_ptr<ExportBase> makeExporter(IDispatch* application, int geometryFormat) {
+  auto exporter = std::make_unique<ExportAssemblyXML>(application);
+  exporter->SetGeometryFormat(geometryFormat);
+  return exporter;
+}
+
 BatchExporterFactory& exporterFactory() {
-  static BatchExporterFactory factory;
+  static BatchExporterFactory factory = makeExporter;
   return factory;
 }
 
@@ -102,10 +108,7 @@ void exportRecord(const BatchExportContext& context, const BatchExportRecord& re
                   std::unique_ptr<ExportBase>& owner) {
   const char* option = std::getenv("CADOption");
   const int geometryFormat = option && std::string(option) == "STL" ? 0 : 1;
-  const BatchExporterFactory& factory = exporterFactory();
-  if (!factory) throw std::string("  No exporter available.");
-  owner = factory(context.application, geometryFormat);
-  if (!owner) throw std::string("  No exporter available.");
+  owner = exporterFactory()(context.application, geometryFormat);
   if (!record.xmlFile.empty()) {
     owner->SetOutputXmlPath(CString(record.xmlFile.c_str()));
   } else {

@@ -41,7 +41,8 @@ class BatchExportContext {
 
 /// Makes the exporter of one record for the Application, with its geometry format (0 STL, 1 STEP) set.
 using BatchExporterFactory = std::function<std::unique_ptr<ExportBase>(IDispatch* application, int geometryFormat)>;
-/// Replaces the factory the batch makes its exporters with; returns the one it replaced.
+/// Replaces the factory the batch makes its exporters with (at first one of ExportAssemblyXML); returns the one it
+/// replaced.
 BatchExporterFactory SetBatchExporterFactory(BatchExporterFactory factory);
 
 /// Longest line of a batch file, and longest string and number field.

@@ -355,6 +355,20 @@ TEST_F(BatchRun, FailedDocumentsReadOrCloseAllIsReported) {
   EXPECT_EQ(1u, records_.size());
 }
 
+TEST_F(BatchRun, RealExporterRefusesAPartAndTheBatchGoesOn) {
+  SetBatchExporterFactory(std::move(previous_));
+  drives_.write("C:\\m\\p.ipt", "");
+  run("D:\\jobs\\run.txt", "C:\\m\\p.ipt C:\\out\\p.xml\nC:\\m\\gone.iam C:\\out\\g.xml\n");
+  previous_ = SetBatchExporterFactory(nullptr);
+  EXPECT_EQ(
+      "For data at index: 0\r\n"
+      "  Current model must be an assembly to run this command.\r\n"
+      "Model file C:\\m\\gone.iam not found.\r\n",
+      drives_.read("D:\\jobs\\run_error.txt"));
+  EXPECT_EQ(std::vector<bool>{false}, addIn_.closeAllCalls());
+  EXPECT_EQ(VARIANT_TRUE, host_.application().value(dispid::Application_ExportSwitch).boolVal);
+}
+
 TEST_F(BatchRun, MissingBatchFileIsNamedInTheErrorFile) {
   drives_.folder("D:\\jobs");
   BatchExportContext context(&host_.application());

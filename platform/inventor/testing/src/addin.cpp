@@ -52,15 +52,19 @@ AddInHost::AddInHost(Host& host) : host_(host) {
                        }
                        openings_.push_back(opening);
                        if (failingOpenings_.count(opening.fullFileName)) return E_FAIL;
-                       HostObject& document = host_.makeObject("AssemblyDocument");
-                       document.answers(inventor::IID_AssemblyDocument)
-                           .property(dispid::Document_FullFileName, opening.fullFileName.c_str());
+                       const std::u16string& path = opening.fullFileName;
+                       const bool part = path.size() >= 4 && path.compare(path.size() - 4, 4, u".ipt") == 0;
+                       HostObject& document = host_.makeObject(part ? "PartDocument" : "AssemblyDocument");
+                       document.answers(part ? inventor::IID_PartDocument : inventor::IID_AssemblyDocument)
+                           .property(dispid::Document_FullFileName, path.c_str());
+                       host_.setActiveDocument(&document);
                        returnObject(result, document);
                        return S_OK;
                      });
   documents_->member(dispid::Documents_CloseAll, Access::Method, {VT_BOOL},
                      [this](const Arguments& arguments, VARIANT*) {
                        closeAllCalls_.push_back(arguments.asBool(0));
+                       host_.setActiveDocument(nullptr);
                        return S_OK;
                      });
 }

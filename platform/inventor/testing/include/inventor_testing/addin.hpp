@@ -40,7 +40,8 @@ class AddInHost {
 
   /// What Inventor's ready flag reads.
   void setReady(bool ready);
-  /// Every document opening with options, in order.
+  /// Every document opening with options, in order. An opened document becomes the active one: a part
+  /// document for a path ending in ".ipt", else an assembly document. CloseAll leaves none active.
   const std::vector<DocumentOpening>& openings() const { return openings_; }
   /// Openings of this path fail with E_FAIL.
   void failOpening(const std::u16string& fullFileName) { failingOpenings_.insert(fullFileName); }
