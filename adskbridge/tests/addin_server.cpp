@@ -200,6 +200,26 @@ std::vector<ActivationFailure> activationFailures() {
        {{kHandlerSource, "  DispEventAdvise failed."},
         {kServerSource, "  Settings create button definition failed."},
         buildUi}},
+      {"definition refusing its interface",
+       [=](AddInHost& a) {
+         a.onObjectMade([](HostObject& made) {
+           if (made.typeName() == "ButtonDefinition") made.refuse(inventor::IID_ButtonDefinition);
+         });
+       },
+       E_FAIL,
+       {{kServerSource, "  GetButtonDefinition failed."},
+        {kServerSource, "  Add Command to Category failed."},
+        buildUi}},
+      {"adding to the category",
+       [=](AddInHost& a) {
+         a.onObjectMade([=](HostObject& made) {
+           if (made.typeName() == "CommandCategory") made.fail(dispid::CommandCategory_Add, failure, 3);
+         });
+       },
+       failure,
+       {{kServerSource, "  CommandCategory Add failed."},
+        {kServerSource, "  Add Command to Category failed."},
+        buildUi}},
       {"user-interface manager",
        [=](AddInHost& a) { a.application().fail(dispid::Application_UserInterfaceManager, failure); }, failure,
        {{kServerSource, "  get_UserInterfaceManager failed."}, buildUi}},
@@ -208,6 +228,24 @@ std::vector<ActivationFailure> activationFailures() {
        failure, {{kServerSource, "  get_CommandBars failed."}, buildUi}},
       {"command bar", [=](AddInHost& a) { a.commandBars().fail(dispid::CommandBars_Add, failure); }, failure,
        {{kServerSource, "  Add command bar failed."}, buildUi}},
+      {"controls of the new bar",
+       [=](AddInHost& a) {
+         a.onObjectMade([=](HostObject& made) {
+           if (made.typeName() == "CommandBar") made.fail(dispid::CommandBar_Controls, failure);
+         });
+       },
+       failure,
+       {{kServerSource, "  get_Controls failed."}, {kServerSource, "  Add button to command bar failed."}, buildUi}},
+      {"button on the new bar",
+       [=](AddInHost& a) {
+         a.onObjectMade([&a, failure](HostObject& made) {
+           if (made.typeName() == "CommandBar") {
+             a.controlsOf(made).fail(dispid::CommandBarControls_AddButton, failure, 4);
+           }
+         });
+       },
+       failure,
+       {{kServerSource, "  AddButton failed."}, {kServerSource, "  Add button to command bar failed."}, buildUi}},
       {"environments",
        [=](AddInHost& a) { a.userInterfaceManager().fail(dispid::UserInterfaceManager_Environments, failure); },
        failure, {{kServerSource, "  get_Environments failed."}, buildUi}},

@@ -120,6 +120,7 @@ void AddInHost::buildUserInterface() {
             .property(dispid::ButtonDefinition_SwitchedOn, false, true);
         record.definition = &definition;
         definitions_.push_back(record);
+        if (onObjectMade_) onObjectMade_(definition);
         returnObject(result, definition);
         return S_OK;
       });
@@ -135,6 +136,7 @@ void AddInHost::buildUserInterface() {
                           categories_[index].definitions.push_back(added.asObject(0));
                           return S_OK;
                         });
+        if (onObjectMade_) onObjectMade_(category);
         returnObject(result, category);
         return S_OK;
       });
@@ -149,6 +151,7 @@ void AddInHost::buildUserInterface() {
                          HostObject& bar = commandBar(arguments.asText(1));
                          bars_.push_back({&bar, arguments.asText(0), arguments.asText(1), arguments.asLong(2),
                                           textOf(arguments[3])});
+                         if (onObjectMade_) onObjectMade_(bar);
                          returnObject(result, bar);
                          return S_OK;
                        });

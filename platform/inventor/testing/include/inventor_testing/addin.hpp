@@ -10,6 +10,7 @@
 #include <inventor_testing/host.hpp>
 #include <win32_testing/server.hpp>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -142,6 +143,10 @@ class AddInHost {
     return host_.makeCollection("CommandBarsEnumerator", std::move(bars));
   }
 
+  /// Called with every button definition, command category and command bar the add-in makes, right after it
+  /// is made, so a test can arm failures on objects that do not exist yet.
+  void onObjectMade(std::function<void(HostObject& made)> callback) { onObjectMade_ = std::move(callback); }
+
   const std::vector<ButtonDefinitionRecord>& buttonDefinitions() const { return definitions_; }
   const std::vector<CategoryRecord>& categories() const { return categories_; }
   const std::vector<CommandBarRecord>& addedCommandBars() const { return bars_; }
@@ -176,6 +181,7 @@ class AddInHost {
   HostObject* menuBar_ = nullptr;
   HostObject* menuControls_ = nullptr;
   bool assemblyEnvironmentPresent_ = true;
+  std::function<void(HostObject& made)> onObjectMade_;
   std::vector<ButtonDefinitionRecord> definitions_;
   std::vector<CategoryRecord> categories_;
   std::vector<CommandBarRecord> bars_;
