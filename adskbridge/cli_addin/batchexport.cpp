@@ -98,8 +98,8 @@ HRESULT openModel(IDispatch* application, IDispatch* documents, const std::strin
   HostMethod(map.pdispVal, dispid::NameValueMap_Add, nullptr, HostArg::Text(u"DesignViewRepresentation"),
              HostArg::Copy(CComVariant(u"Default")));
   CComVariant document;
-  return HostMethod(documents, dispid::Documents_OpenWithOptions, &document,
-                    HostArg::Text(CString(modelFile.c_str())), HostArg::Object(map.pdispVal), HostArg::Bool(true));
+  return HostMethod(documents, dispid::Documents_OpenWithOptions, &document, HostArg::Text(CString(modelFile.c_str())),
+                    HostArg::Object(map.pdispVal), HostArg::Bool(true));
 }
 
 /// Exports one opened record; what it throws is written to the error file by the caller. The exporter is

@@ -48,8 +48,8 @@ HRESULT CommandHandler::CreateButtonDefinition(IDispatch* app, LPCWSTR displayNa
   CComVariant definition;
   hr = HostMethod(controlDefinitions, dispid::ControlDefinitions_AddButtonDefinition, &definition,
                   HostArg::Text(displayName), HostArg::Text(internalName), HostArg::Long(classification),
-                  HostArg::Copy(clientId), HostArg::Text(description), HostArg::Text(tooltip),
-                  HostArg::Object(nullptr), HostArg::Object(nullptr), HostArg::Long(kButtonDisplay));
+                  HostArg::Copy(clientId), HostArg::Text(description), HostArg::Text(tooltip), HostArg::Object(nullptr),
+                  HostArg::Object(nullptr), HostArg::Long(kButtonDisplay));
   if (FAILED(hr)) {
     INVENTOR_DEBUG_LOG("  AddButtonDefinition failed.");
     return hr;

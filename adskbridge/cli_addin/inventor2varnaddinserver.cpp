@@ -53,7 +53,8 @@ const HandlerRow handlerRows[] = {
      IDS_SETTINGS_DESCRIPTION, IDS_SETTINGS_TOOLTIP, u"Varn_Internal:Settings",
      "  Settings create button definition failed."},
     {&createHandler<ExportCmdHandler>, "  ExportCmdHandler(2G) create instance failed.", IDS_EXPORT_DISPLAYNAME,
-     IDS_EXPORT_DESCRIPTION, IDS_EXPORT_TOOLTIP, u"Varn_Internal:Export2G", "  Export create button definition failed."},
+     IDS_EXPORT_DESCRIPTION, IDS_EXPORT_TOOLTIP, u"Varn_Internal:Export2G",
+     "  Export create button definition failed."},
     {&createHandler<HelpCmdHandler>, "  HelpCmdHandler create instance failed.", IDS_HELP_DISPLAYNAME,
      IDS_HELP_DESCRIPTION, IDS_HELP_TOOLTIP, u"Varn_Internal:Help", "  Help create button definition failed."},
     {&createHandler<DemoCmdHandler>, "  DemoCmdHandler create instance failed.", IDS_DEMOS_DISPLAYNAME,
@@ -62,6 +63,13 @@ const HandlerRow handlerRows[] = {
      IDS_ABOUT_DESCRIPTION, IDS_ABOUT_TOOLTIP, u"Varn_Internal:About", "  About create button definition failed."},
 };
 constexpr std::size_t kExportRow = 1;
+
+/// Reads an object property; a failure writes its log line and is returned.
+HRESULT getObject(IDispatch* owner, DISPID id, CComPtr<IDispatch>& result, const char* failureText) {
+  const HRESULT hr = HostGetObject(owner, id, &result);
+  if (FAILED(hr)) INVENTOR_DEBUG_LOG(failureText);
+  return hr;
+}
 
 /// An item of a host collection by its name.
 HRESULT getItemByName(IDispatch* collection, LPCWSTR name, IDispatch** item) {
@@ -131,11 +139,8 @@ HRESULT CInventor2VarnAddInServer::Activate(IDispatch* pDisp, VARIANT_BOOL First
     INVENTOR_DEBUG_LOG("  ApplicationAddInSite query interface failed.");
     return hr;
   }
-  hr = HostGetObject(addInSite, dispid::AddInSite_Application, &application);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Application failed.");
-    return hr;
-  }
+  hr = getObject(addInSite, dispid::AddInSite_Application, application, "  get_Application failed.");
+  if (FAILED(hr)) return hr;
 
   OLECHAR guidText[40] = {};
   StringFromGUID2(CLSID_Inventor2VarnAddInServer, guidText, 40);
@@ -244,11 +249,9 @@ HRESULT CInventor2VarnAddInServer::BuildUI(VARIANT_BOOL FirstTime) {
     return hr;
   }
   CComPtr<IDispatch> userInterfaceManager;
-  hr = HostGetObject(application, dispid::Application_UserInterfaceManager, &userInterfaceManager);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_UserInterfaceManager failed.");
-    return hr;
-  }
+  hr = getObject(application, dispid::Application_UserInterfaceManager, userInterfaceManager,
+                 "  get_UserInterfaceManager failed.");
+  if (FAILED(hr)) return hr;
   if (FirstTime == VARIANT_TRUE) {
     hr = AddCommandBarAndPopup(userInterfaceManager);
     if (FAILED(hr)) return hr;
@@ -256,11 +259,9 @@ HRESULT CInventor2VarnAddInServer::BuildUI(VARIANT_BOOL FirstTime) {
   if (userInterfaceEvents) {
     UserInterfaceSink::DispEventUnadvise(userInterfaceEvents, &inventor::DIID_UserInterfaceEventsSink);
   }
-  hr = HostGetObject(userInterfaceManager, dispid::UserInterfaceManager_UserInterfaceEvents, &userInterfaceEvents);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_UserInterfaceEvents failed.");
-    return hr;
-  }
+  hr = getObject(userInterfaceManager, dispid::UserInterfaceManager_UserInterfaceEvents, userInterfaceEvents,
+                 "  get_UserInterfaceEvents failed.");
+  if (FAILED(hr)) return hr;
   hr = advise(static_cast<UserInterfaceSink&>(*this), userInterfaceEvents, &inventor::DIID_UserInterfaceEventsSink);
   if (FAILED(hr)) {
     INVENTOR_DEBUG_LOG("  DispEventAdvise failed.");
@@ -271,11 +272,9 @@ HRESULT CInventor2VarnAddInServer::BuildUI(VARIANT_BOOL FirstTime) {
 
 HRESULT CInventor2VarnAddInServer::AddCommandBarAndPopup(IDispatch* userInterfaceManager) {
   CComPtr<IDispatch> commandBars;
-  HRESULT hr = HostGetObject(userInterfaceManager, dispid::UserInterfaceManager_CommandBars, &commandBars);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_CommandBars failed.");
-    return hr;
-  }
+  HRESULT hr = getObject(userInterfaceManager, dispid::UserInterfaceManager_CommandBars, commandBars,
+                         "  get_CommandBars failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> bar;
   hr = makeObject(commandBars, dispid::CommandBars_Add, bar, HostArg::Text(GetResourceString(IDS_COMMANDBAR_NAME)),
                   HostArg::Text(commandBarName), HostArg::Long(kCommandBarKind),
@@ -290,25 +289,17 @@ HRESULT CInventor2VarnAddInServer::AddCommandBarAndPopup(IDispatch* userInterfac
     return hr;
   }
   CComPtr<IDispatch> environments;
-  hr = HostGetObject(userInterfaceManager, dispid::UserInterfaceManager_Environments, &environments);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Environments failed.");
-    return hr;
-  }
+  hr = getObject(userInterfaceManager, dispid::UserInterfaceManager_Environments, environments,
+                 "  get_Environments failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> assembly;
   if (FAILED(getItemByName(environments, kAssemblyEnvironment, &assembly))) return S_OK;  // no assembly menu
   CComPtr<IDispatch> menuBar;
-  hr = HostGetObject(assembly, dispid::Environment_DefaultMenuBar, &menuBar);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_DefaultMenuBar failed.");
-    return hr;
-  }
+  hr = getObject(assembly, dispid::Environment_DefaultMenuBar, menuBar, "  get_DefaultMenuBar failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> controls;
-  hr = HostGetObject(menuBar, dispid::CommandBar_Controls, &controls);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Controls failed.");
-    return hr;
-  }
+  hr = getObject(menuBar, dispid::CommandBar_Controls, controls, "  get_Controls failed.");
+  if (FAILED(hr)) return hr;
   deleteOldPopups(controls, commandBarName);
   CComPtr<IDispatch> popup;
   hr = makeObject(controls, dispid::CommandBarControls_AddPopup, popup, HostArg::Object(bar),
@@ -319,17 +310,13 @@ HRESULT CInventor2VarnAddInServer::AddCommandBarAndPopup(IDispatch* userInterfac
 
 HRESULT CInventor2VarnAddInServer::CreateCommandCategory() {
   CComPtr<IDispatch> commandManager;
-  HRESULT hr = HostGetObject(application, dispid::Application_CommandManager, &commandManager);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_CommandManager failed.");
-    return hr;
-  }
+  HRESULT hr =
+      getObject(application, dispid::Application_CommandManager, commandManager, "  get_CommandManager failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> categories;
-  hr = HostGetObject(commandManager, dispid::CommandManager_CommandCategories, &categories);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_CommandCategories failed.");
-    return hr;
-  }
+  hr = getObject(commandManager, dispid::CommandManager_CommandCategories, categories,
+                 "  get_CommandCategories failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> category;
   hr = makeObject(categories, dispid::CommandCategories_Add, category, HostArg::Text(u"Varn Category"),
                   HostArg::Text(u"Varn:Category"), HostArg::Copy(CComVariant(static_cast<LPCOLESTR>(clientId.m_str))));
@@ -356,11 +343,8 @@ HRESULT CInventor2VarnAddInServer::CreateCommandCategory() {
 HRESULT CInventor2VarnAddInServer::AddCommandButtonToCommandBar(const std::vector<CommandHandler*>& list,
                                                                 IDispatch* bar) {
   CComPtr<IDispatch> controls;
-  HRESULT hr = HostGetObject(bar, dispid::CommandBar_Controls, &controls);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Controls failed.");
-    return hr;
-  }
+  HRESULT hr = getObject(bar, dispid::CommandBar_Controls, controls, "  get_Controls failed.");
+  if (FAILED(hr)) return hr;
   for (CommandHandler* handler : list) {
     CComPtr<IDispatch> definition;
     hr = handler->GetButtonDefinition(&definition);
@@ -403,17 +387,13 @@ HRESULT CInventor2VarnAddInServer::OnCommandBarsEvent(IDispatch* commandBars, ID
 HRESULT CInventor2VarnAddInServer::OnEnvironmentsEvent(IDispatch* environmentsArgument, IDispatch*) {
   if (!environmentsArgument) return S_OK;
   CComPtr<IDispatch> userInterfaceManager;
-  HRESULT hr = HostGetObject(application, dispid::Application_UserInterfaceManager, &userInterfaceManager);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_UserInterfaceManager failed.");
-    return hr;
-  }
+  HRESULT hr = getObject(application, dispid::Application_UserInterfaceManager, userInterfaceManager,
+                         "  get_UserInterfaceManager failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> commandBars;
-  hr = HostGetObject(userInterfaceManager, dispid::UserInterfaceManager_CommandBars, &commandBars);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_CommandBars failed.");
-    return hr;
-  }
+  hr = getObject(userInterfaceManager, dispid::UserInterfaceManager_CommandBars, commandBars,
+                 "  get_CommandBars failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> bar;
   hr = getItemByName(commandBars, commandBarName, &bar);
   if (FAILED(hr)) {
@@ -421,26 +401,18 @@ HRESULT CInventor2VarnAddInServer::OnEnvironmentsEvent(IDispatch* environmentsAr
     return hr;
   }
   CComPtr<IDispatch> environments;
-  hr = HostGetObject(userInterfaceManager, dispid::UserInterfaceManager_Environments, &environments);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Environments failed.");
-    return hr;
-  }
+  hr = getObject(userInterfaceManager, dispid::UserInterfaceManager_Environments, environments,
+                 "  get_Environments failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> assembly;
   hr = getItemByName(environments, kAssemblyEnvironment, &assembly);
   if (FAILED(hr)) return hr;
   CComPtr<IDispatch> menuBar;
-  hr = HostGetObject(assembly, dispid::Environment_DefaultMenuBar, &menuBar);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_DefaultMenuBar failed.");
-    return hr;
-  }
+  hr = getObject(assembly, dispid::Environment_DefaultMenuBar, menuBar, "  get_DefaultMenuBar failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> controls;
-  hr = HostGetObject(menuBar, dispid::CommandBar_Controls, &controls);
-  if (FAILED(hr)) {
-    INVENTOR_DEBUG_LOG("  get_Controls failed.");
-    return hr;
-  }
+  hr = getObject(menuBar, dispid::CommandBar_Controls, controls, "  get_Controls failed.");
+  if (FAILED(hr)) return hr;
   CComPtr<IDispatch> popup;
   hr = makeObject(controls, dispid::CommandBarControls_AddPopup, popup, HostArg::Object(bar),
                   HostArg::Long(kPopupArgument));

@@ -20,17 +20,15 @@ class CInventor2VarnAddInServer
       public CComCoClass<CInventor2VarnAddInServer, &CLSID_Inventor2VarnAddInServer>,
       public IDispatchImpl<IInventor2VarnAddInServer, &IID_IInventor2VarnAddInServer, &LIBID_adskbridgeLib, 1, 0>,
       public IDispEventImpl<1, CInventor2VarnAddInServer, &inventor::DIID_UserInterfaceEventsSink,
-                            &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major,
-                            inventor::LIBID_Inventor_Minor>,
+                            &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major, inventor::LIBID_Inventor_Minor>,
       public IDispEventImpl<2, CInventor2VarnAddInServer, &inventor::DIID_ApplicationEventsSink,
-                            &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major,
-                            inventor::LIBID_Inventor_Minor> {
+                            &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major, inventor::LIBID_Inventor_Minor> {
  public:
   typedef IDispEventImpl<1, CInventor2VarnAddInServer, &inventor::DIID_UserInterfaceEventsSink,
                          &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major, inventor::LIBID_Inventor_Minor>
       UserInterfaceSink;
-  typedef IDispEventImpl<2, CInventor2VarnAddInServer, &inventor::DIID_ApplicationEventsSink,
-                         &inventor::LIBID_Inventor, inventor::LIBID_Inventor_Major, inventor::LIBID_Inventor_Minor>
+  typedef IDispEventImpl<2, CInventor2VarnAddInServer, &inventor::DIID_ApplicationEventsSink, &inventor::LIBID_Inventor,
+                         inventor::LIBID_Inventor_Major, inventor::LIBID_Inventor_Minor>
       ApplicationSink;
 
   CInventor2VarnAddInServer();

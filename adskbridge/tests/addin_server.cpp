@@ -149,17 +149,23 @@ std::vector<ActivationFailure> activationFailures() {
   const HRESULT failure = E_FAIL;
   const LogLine buildUi{kServerSource, "  BuildUI failed."};
   return {
-      {"not an add-in site", [](AddInHost& a) { a.site().refuse(inventor::IID_ApplicationAddInSite); },
-       E_NOINTERFACE, {{kServerSource, "  ApplicationAddInSite query interface failed."}}},
-      {"Application", [=](AddInHost& a) { a.site().fail(dispid::AddInSite_Application, failure); }, failure,
+      {"not an add-in site",
+       [](AddInHost& a) { a.site().refuse(inventor::IID_ApplicationAddInSite); },
+       E_NOINTERFACE,
+       {{kServerSource, "  ApplicationAddInSite query interface failed."}}},
+      {"Application",
+       [=](AddInHost& a) { a.site().fail(dispid::AddInSite_Application, failure); },
+       failure,
        {{kServerSource, "  get_Application failed."}}},
-      {"command manager", [=](AddInHost& a) { a.application().fail(dispid::Application_CommandManager, failure); },
+      {"command manager",
+       [=](AddInHost& a) { a.application().fail(dispid::Application_CommandManager, failure); },
        failure,
        {{kHandlerSource, "  get_CommandManager failed."},
         {kServerSource, "  Settings create button definition failed."},
         buildUi}},
       {"control definitions",
-       [=](AddInHost& a) { a.commandManager().fail(dispid::CommandManager_ControlDefinitions, failure, 3); }, failure,
+       [=](AddInHost& a) { a.commandManager().fail(dispid::CommandManager_ControlDefinitions, failure, 3); },
+       failure,
        {{kHandlerSource, "  get_ControlDefinitions failed."},
         {kServerSource, "  Help create button definition failed."},
         buildUi}},
@@ -170,19 +176,26 @@ std::vector<ActivationFailure> activationFailures() {
         {kServerSource, "  Export create button definition failed."},
         buildUi}},
       {"last button subscription",
-       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 5); }, failure,
+       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 5); },
+       failure,
        {{kHandlerSource, "  DispEventAdvise failed."},
         {kServerSource, "  About create button definition failed."},
         buildUi}},
       {"command manager for the category",
-       [=](AddInHost& a) { a.application().fail(dispid::Application_CommandManager, failure, 6); }, failure,
+       [=](AddInHost& a) { a.application().fail(dispid::Application_CommandManager, failure, 6); },
+       failure,
        {{kServerSource, "  get_CommandManager failed."},
         {kServerSource, "  Add Command to Category failed."},
         buildUi}},
       {"command categories",
-       [=](AddInHost& a) { a.commandManager().fail(dispid::CommandManager_CommandCategories, failure); }, failure,
-       {{kServerSource, "  get_CommandCategories failed."}, {kServerSource, "  Add Command to Category failed."}, buildUi}},
-      {"category", [=](AddInHost& a) { a.commandCategories().fail(dispid::CommandCategories_Add, failure); }, failure,
+       [=](AddInHost& a) { a.commandManager().fail(dispid::CommandManager_CommandCategories, failure); },
+       failure,
+       {{kServerSource, "  get_CommandCategories failed."},
+        {kServerSource, "  Add Command to Category failed."},
+        buildUi}},
+      {"category",
+       [=](AddInHost& a) { a.commandCategories().fail(dispid::CommandCategories_Add, failure); },
+       failure,
        {{kServerSource, "  Categories add failed."}, {kServerSource, "  Add Command to Category failed."}, buildUi}},
       {"definition without its interface",
        [=](AddInHost& a) {
@@ -221,12 +234,16 @@ std::vector<ActivationFailure> activationFailures() {
         {kServerSource, "  Add Command to Category failed."},
         buildUi}},
       {"user-interface manager",
-       [=](AddInHost& a) { a.application().fail(dispid::Application_UserInterfaceManager, failure); }, failure,
+       [=](AddInHost& a) { a.application().fail(dispid::Application_UserInterfaceManager, failure); },
+       failure,
        {{kServerSource, "  get_UserInterfaceManager failed."}, buildUi}},
       {"command bars",
        [=](AddInHost& a) { a.userInterfaceManager().fail(dispid::UserInterfaceManager_CommandBars, failure); },
-       failure, {{kServerSource, "  get_CommandBars failed."}, buildUi}},
-      {"command bar", [=](AddInHost& a) { a.commandBars().fail(dispid::CommandBars_Add, failure); }, failure,
+       failure,
+       {{kServerSource, "  get_CommandBars failed."}, buildUi}},
+      {"command bar",
+       [=](AddInHost& a) { a.commandBars().fail(dispid::CommandBars_Add, failure); },
+       failure,
        {{kServerSource, "  Add command bar failed."}, buildUi}},
       {"controls of the new bar",
        [=](AddInHost& a) {
@@ -248,26 +265,35 @@ std::vector<ActivationFailure> activationFailures() {
        {{kServerSource, "  AddButton failed."}, {kServerSource, "  Add button to command bar failed."}, buildUi}},
       {"environments",
        [=](AddInHost& a) { a.userInterfaceManager().fail(dispid::UserInterfaceManager_Environments, failure); },
-       failure, {{kServerSource, "  get_Environments failed."}, buildUi}},
+       failure,
+       {{kServerSource, "  get_Environments failed."}, buildUi}},
       {"menu bar",
-       [=](AddInHost& a) { a.assemblyEnvironment().fail(dispid::Environment_DefaultMenuBar, failure); }, failure,
+       [=](AddInHost& a) { a.assemblyEnvironment().fail(dispid::Environment_DefaultMenuBar, failure); },
+       failure,
        {{kServerSource, "  get_DefaultMenuBar failed."}, buildUi}},
-      {"menu controls", [=](AddInHost& a) { a.assemblyMenuBar().fail(dispid::CommandBar_Controls, failure); },
-       failure, {{kServerSource, "  get_Controls failed."}, buildUi}},
-      {"popup", [=](AddInHost& a) { a.menuControls().fail(dispid::CommandBarControls_AddPopup, failure); }, failure,
+      {"menu controls",
+       [=](AddInHost& a) { a.assemblyMenuBar().fail(dispid::CommandBar_Controls, failure); },
+       failure,
+       {{kServerSource, "  get_Controls failed."}, buildUi}},
+      {"popup",
+       [=](AddInHost& a) { a.menuControls().fail(dispid::CommandBarControls_AddPopup, failure); },
+       failure,
        {{kServerSource, "  AddPopup failed."}, buildUi}},
       {"user-interface events",
-       [=](AddInHost& a) {
-         a.userInterfaceManager().fail(dispid::UserInterfaceManager_UserInterfaceEvents, failure);
-       },
-       failure, {{kServerSource, "  get_UserInterfaceEvents failed."}, buildUi}},
+       [=](AddInHost& a) { a.userInterfaceManager().fail(dispid::UserInterfaceManager_UserInterfaceEvents, failure); },
+       failure,
+       {{kServerSource, "  get_UserInterfaceEvents failed."}, buildUi}},
       {"user-interface subscription",
-       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 6); }, failure,
+       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 6); },
+       failure,
        {{kServerSource, "  DispEventAdvise failed."}, buildUi}},
       {"application events",
-       [=](AddInHost& a) { a.application().fail(dispid::Application_ApplicationEvents, failure); }, failure, {}},
+       [=](AddInHost& a) { a.application().fail(dispid::Application_ApplicationEvents, failure); },
+       failure,
+       {}},
       {"application subscription",
-       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 7); }, failure,
+       [=](AddInHost&) { win32_testing::injectFailure("IConnectionPoint::Advise", failure, 7); },
+       failure,
        {{kServerSource, "  DispEventAdvise failed."}}},
   };
 }
@@ -344,8 +370,9 @@ TEST_F(AddInServer, CommandBarsEventRestoresTheButtonsOnlyOnTheAddInsBar) {
   const DISPID barsEvent = dispid::UserInterfaceEvents_OnCommandBarsEvent;
 
   EXPECT_EQ(std::vector<HRESULT>{S_OK},
-            addIn_.userInterfaceEvents().fire(events, barsEvent, {CComVariant(static_cast<IDispatch*>(nullptr)),
-                                                                   CComVariant(static_cast<IDispatch*>(nullptr))}));
+            addIn_.userInterfaceEvents().fire(
+                events, barsEvent,
+                {CComVariant(static_cast<IDispatch*>(nullptr)), CComVariant(static_cast<IDispatch*>(nullptr))}));
   HostObject& without = addIn_.commandBarCollection({&plain, &other});
   EXPECT_EQ(std::vector<HRESULT>{S_OK},
             addIn_.userInterfaceEvents().fire(events, barsEvent, {CComVariant(&without), CComVariant()}));
@@ -409,8 +436,9 @@ TEST_F(AddInServer, EnvironmentsEventAddsThePopupAgainWithoutDeleting) {
     SCOPED_TRACE(c.name);
     logLines();
     c.arm();
-    EXPECT_EQ(std::vector<HRESULT>{E_FAIL}, addIn_.userInterfaceEvents().fire(
-                                                 events, environmentsEvent, {CComVariant(&environments), CComVariant()}));
+    EXPECT_EQ(
+        std::vector<HRESULT>{E_FAIL},
+        addIn_.userInterfaceEvents().fire(events, environmentsEvent, {CComVariant(&environments), CComVariant()}));
     std::vector<LogLine> expected;
     if (c.line) expected.push_back({kServerSource, c.line});
     EXPECT_EQ(expected, logLines());

@@ -38,16 +38,15 @@ const ParseCase parseCases[] = {
     {"quoted model with a blank", nullptr, nullptr, "\"C:\\my models\\arm.iam\" C:\\out\\arm.xml 1e-6 1e-6 1e-12",
      "C:\\my models\\arm.iam", "C:\\out\\arm.xml", 1e-6, 1e-6, 1e-12},
     {"model only keeps the defaults", nullptr, nullptr, "C:\\m\\arm.iam", "C:\\m\\arm.iam", "", 1e-5, 1e-5, 1e-12},
-    {"temp folder: second field is the linear tolerance", "C:\\tmp", nullptr, "C:\\m\\a.iam 0.001 2e-3",
-     "C:\\m\\a.iam", "", 0.001, 0.002, 1e-12},
-    {"model relative to the root", nullptr, "C:\\root", "sub\\a.iam x.xml", "C:\\root\\sub\\a.iam", "x.xml", 1e-5,
-     1e-5, 1e-12},
+    {"temp folder: second field is the linear tolerance", "C:\\tmp", nullptr, "C:\\m\\a.iam 0.001 2e-3", "C:\\m\\a.iam",
+     "", 0.001, 0.002, 1e-12},
+    {"model relative to the root", nullptr, "C:\\root", "sub\\a.iam x.xml", "C:\\root\\sub\\a.iam", "x.xml", 1e-5, 1e-5,
+     1e-12},
     {"a bad number keeps every tolerance default", nullptr, nullptr, "a.iam b.xml abc 1 1", "a.iam", "b.xml", 1e-5,
      1e-5, 1e-12},
     {"bad second number keeps the first", nullptr, nullptr, "a.iam b.xml 3 - 1", "a.iam", "b.xml", 3, 1e-5, 1e-12},
     {"blanks and tabs before fields", nullptr, nullptr, " \t a.iam \t\t b.xml  1", "a.iam", "b.xml", 1, 1e-5, 1e-12},
-    {"a tab inside a field belongs to it", nullptr, nullptr, "a\tb.iam x.xml", "a\tb.iam", "x.xml", 1e-5, 1e-5,
-     1e-12},
+    {"a tab inside a field belongs to it", nullptr, nullptr, "a\tb.iam x.xml", "a\tb.iam", "x.xml", 1e-5, 1e-5, 1e-12},
     {"a quote inside a field starts over", nullptr, nullptr, "ab\"c d\".iam", "c d", ".iam", 1e-5, 1e-5, 1e-12},
     {"unclosed quote runs to the end", nullptr, nullptr, "\"a b", "a b", "", 1e-5, 1e-5, 1e-12},
     {"quoted field followed directly by the next", nullptr, nullptr, "\"a.iam\"b.xml 2", "a.iam", "b.xml", 2, 1e-5,
@@ -228,13 +227,13 @@ TEST_F(BatchRun, ErrorFileHoldsOneEntryPerProblemByteForByte) {
   outcomes_ = {FakeOutcome::Success, FakeOutcome::Message, FakeOutcome::FailureText, FakeOutcome::ComError,
                FakeOutcome::Other};
   run("D:\\jobs\\run.txt",
-      "   \n"                        // 0: no model
-      "C:\\m\\none.iam x.xml\n"      // 1: model missing
-      "C:\\m\\arm.iam\n"             // 2: XML derived, export succeeds
-      "C:\\m\\bad.iam C:\\out\\b.xml\n"  // 3: opening fails
-      "C:\\m\\leg.iam C:\\out\\l.xml\n"  // 4: message
-      "C:\\m\\leg.iam C:\\out\\l.xml\n"  // 5: failure text
-      "C:\\m\\leg.iam C:\\out\\l.xml\n"  // 6: raised COM error
+      "   \n"                              // 0: no model
+      "C:\\m\\none.iam x.xml\n"            // 1: model missing
+      "C:\\m\\arm.iam\n"                   // 2: XML derived, export succeeds
+      "C:\\m\\bad.iam C:\\out\\b.xml\n"    // 3: opening fails
+      "C:\\m\\leg.iam C:\\out\\l.xml\n"    // 4: message
+      "C:\\m\\leg.iam C:\\out\\l.xml\n"    // 5: failure text
+      "C:\\m\\leg.iam C:\\out\\l.xml\n"    // 6: raised COM error
       "C:\\m\\leg.iam C:\\out\\l.xml\n");  // 7: anything else
   EXPECT_EQ(
       "Found empty model file at index: 0\r\n"
@@ -271,9 +270,9 @@ TEST_F(BatchRun, ModelOpensWithBothRepresentationsVisibleAndExportsWithItsTolera
   EXPECT_EQ(u"C:\\m\\arm.iam", opening.fullFileName);
   EXPECT_TRUE(opening.visible);
   using Option = std::pair<std::u16string, std::u16string>;
-  EXPECT_EQ((std::vector<Option>{{u"LevelOfDetailRepresentation", u"Master"},
-                                 {u"DesignViewRepresentation", u"Default"}}),
-            opening.options);
+  EXPECT_EQ(
+      (std::vector<Option>{{u"LevelOfDetailRepresentation", u"Master"}, {u"DesignViewRepresentation", u"Default"}}),
+      opening.options);
   ASSERT_EQ(1u, records_.size());
   EXPECT_EQ("C:\\out\\arm.xml", records_[0]->xmlPath);
   EXPECT_EQ(1e-6, records_[0]->tolerances[0]);

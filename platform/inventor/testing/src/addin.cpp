@@ -96,34 +96,34 @@ void AddInHost::buildUserInterface() {
       .property(dispid::CommandManager_CommandCategories, commandCategories_);
   app.property(dispid::Application_CommandManager, commandManager_);
 
-  controlDefinitions_->member(
-      dispid::ControlDefinitions_AddButtonDefinition, Access::Method,
-      {VT_BSTR, VT_BSTR, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_I4},
-      [this](const Arguments& arguments, VARIANT* result) {
-        ButtonDefinitionRecord record;
-        record.displayName = arguments.asText(0);
-        record.internalName = arguments.asText(1);
-        record.classification = arguments.asLong(2);
-        record.clientIdType = arguments[3].vt;
-        record.clientId = textOf(arguments[3]);
-        record.description = arguments.asText(4);
-        record.tooltip = arguments.asText(5);
-        record.standardIconType = arguments[6].vt;
-        record.largeIconType = arguments[7].vt;
-        record.iconsNull = arguments[6].vt == VT_DISPATCH && !arguments[6].pdispVal &&
-                           arguments[7].vt == VT_DISPATCH && !arguments[7].pdispVal;
-        record.buttonDisplay = arguments.asLong(8);
-        record.events = win32_testing::EventSource::create({inventor::DIID_ButtonDefinitionSink});
-        HostObject& definition = host_.makeObject("ButtonDefinition");
-        definition.answers(inventor::IID_ButtonDefinition)
-            .delegates(IID_IConnectionPointContainer, record.events)
-            .property(dispid::ButtonDefinition_SwitchedOn, false, true);
-        record.definition = &definition;
-        definitions_.push_back(record);
-        if (onObjectMade_) onObjectMade_(definition);
-        returnObject(result, definition);
-        return S_OK;
-      });
+  controlDefinitions_->member(dispid::ControlDefinitions_AddButtonDefinition, Access::Method,
+                              {VT_BSTR, VT_BSTR, VT_I4, VT_VARIANT, VT_BSTR, VT_BSTR, VT_VARIANT, VT_VARIANT, VT_I4},
+                              [this](const Arguments& arguments, VARIANT* result) {
+                                ButtonDefinitionRecord record;
+                                record.displayName = arguments.asText(0);
+                                record.internalName = arguments.asText(1);
+                                record.classification = arguments.asLong(2);
+                                record.clientIdType = arguments[3].vt;
+                                record.clientId = textOf(arguments[3]);
+                                record.description = arguments.asText(4);
+                                record.tooltip = arguments.asText(5);
+                                record.standardIconType = arguments[6].vt;
+                                record.largeIconType = arguments[7].vt;
+                                record.iconsNull = arguments[6].vt == VT_DISPATCH && !arguments[6].pdispVal &&
+                                                   arguments[7].vt == VT_DISPATCH && !arguments[7].pdispVal;
+                                record.buttonDisplay = arguments.asLong(8);
+                                record.events =
+                                    win32_testing::EventSource::create({inventor::DIID_ButtonDefinitionSink});
+                                HostObject& definition = host_.makeObject("ButtonDefinition");
+                                definition.answers(inventor::IID_ButtonDefinition)
+                                    .delegates(IID_IConnectionPointContainer, record.events)
+                                    .property(dispid::ButtonDefinition_SwitchedOn, false, true);
+                                record.definition = &definition;
+                                definitions_.push_back(record);
+                                if (onObjectMade_) onObjectMade_(definition);
+                                returnObject(result, definition);
+                                return S_OK;
+                              });
 
   commandCategories_->member(
       dispid::CommandCategories_Add, Access::Method, {VT_BSTR, VT_BSTR, VT_VARIANT},
@@ -146,15 +146,15 @@ void AddInHost::buildUserInterface() {
   userInterfaceEventsObject.delegates(IID_IConnectionPointContainer, userInterfaceEvents_);
 
   commandBars_ = &host_.makeObject("CommandBars");
-  commandBars_->member(dispid::CommandBars_Add, Access::Method, {VT_BSTR, VT_BSTR, VT_I4, VT_VARIANT},
-                       [this](const Arguments& arguments, VARIANT* result) {
-                         HostObject& bar = commandBar(arguments.asText(1));
-                         bars_.push_back({&bar, arguments.asText(0), arguments.asText(1), arguments.asLong(2),
-                                          textOf(arguments[3])});
-                         if (onObjectMade_) onObjectMade_(bar);
-                         returnObject(result, bar);
-                         return S_OK;
-                       });
+  commandBars_->member(
+      dispid::CommandBars_Add, Access::Method, {VT_BSTR, VT_BSTR, VT_I4, VT_VARIANT},
+      [this](const Arguments& arguments, VARIANT* result) {
+        HostObject& bar = commandBar(arguments.asText(1));
+        bars_.push_back({&bar, arguments.asText(0), arguments.asText(1), arguments.asLong(2), textOf(arguments[3])});
+        if (onObjectMade_) onObjectMade_(bar);
+        returnObject(result, bar);
+        return S_OK;
+      });
   commandBars_->member(dispid::Collection_Item, Access::Get, {VT_VARIANT},
                        [this](const Arguments& arguments, VARIANT* result) {
                          HostObject* bar = commandBarNamed(textOf(arguments[0]));
@@ -223,8 +223,8 @@ HostObject& AddInHost::controlsObject(const std::string& owner) {
                     for (const ButtonDefinitionRecord& record : definitions_) {
                       if (record.definition == arguments.asObject(0)) name = record.internalName;
                     }
-                    returnObject(result, makeControl(controls, "button", name, arguments.asObject(0),
-                                                     arguments.asLong(1)));
+                    returnObject(result,
+                                 makeControl(controls, "button", name, arguments.asObject(0), arguments.asLong(1)));
                     return S_OK;
                   });
   controls.member(dispid::CommandBarControls_AddPopup, Access::Method, {VT_DISPATCH, VT_I4},
