@@ -1,19 +1,20 @@
 #pragma once
-// The add-in's own COM identity: its type library, its creatable class and
-// the dual interface through which Inventor drives it. The three GUIDs are
-// fixed once here; the registration script and the type library use them.
+// The add-in's own COM identifiers and its type library, fixed once: the
+// registration script, the type library and the code all name these. Also
+// the dual interface through which Inventor drives the add-in.
 
 #include <atlcom.h>
+#include <inventor/inventor_ids.h>
 
-/// Type library adskbridgeLib, version 1.0.
-inline constexpr GUID LIBID_adskbridgeLib = {
-    0x5C0E6A31, 0x8B2D, 0x4F1A, {0x9E, 0x47, 0x2D, 0x61, 0xB8, 0x0C, 0x3F, 0x15}};
-/// The add-in server class Inventor creates.
-inline constexpr CLSID CLSID_Inventor2VarnAddInServer = {
-    0x7A3F19C4, 0x2E6B, 0x4D58, {0xA1, 0x0D, 0x93, 0x4C, 0x6E, 0x2B, 0x71, 0xF8}};
-/// Its dual interface.
-inline constexpr IID IID_IInventor2VarnAddInServer = {
-    0xB48D2E07, 0x5F1C, 0x4A93, {0x86, 0x3E, 0x1B, 0x7D, 0x0A, 0x95, 0xC2, 0x64}};
+/// The creatable add-in server class.
+extern const CLSID CLSID_Inventor2VarnAddInServer;
+/// The server's dual interface.
+extern const IID IID_IInventor2VarnAddInServer;
+/// The add-in's type library, adskbridgeLib 1.0.
+extern const GUID LIBID_adskbridgeLib;
+
+/// The type library as its TYPELIB resource carries it.
+extern const ATL::_ATL_TYPELIB_DESCRIPTION adskbridgeTypeLibrary;
 
 /// What Inventor calls on an add-in server.
 struct IInventor2VarnAddInServer : IDispatch {
@@ -28,8 +29,12 @@ struct IInventor2VarnAddInServer : IDispatch {
 };
 
 BEGIN_DISPATCH_MAP(IInventor2VarnAddInServer)
-DISPATCH_MEMBER(u"Activate", 0x03001201, DISPATCH_METHOD, &IInventor2VarnAddInServer::Activate)
-DISPATCH_MEMBER(u"Deactivate", 0x03001202, DISPATCH_METHOD, &IInventor2VarnAddInServer::Deactivate)
-DISPATCH_MEMBER(u"ExecuteCommand", 0x03001203, DISPATCH_METHOD, &IInventor2VarnAddInServer::ExecuteCommand)
-DISPATCH_MEMBER(u"Automation", 0x03001204, DISPATCH_PROPERTYGET, &IInventor2VarnAddInServer::get_Automation)
+DISPATCH_MEMBER(u"Activate", inventor::dispid::AddInServer_Activate, DISPATCH_METHOD,
+                &IInventor2VarnAddInServer::Activate)
+DISPATCH_MEMBER(u"Deactivate", inventor::dispid::AddInServer_Deactivate, DISPATCH_METHOD,
+                &IInventor2VarnAddInServer::Deactivate)
+DISPATCH_MEMBER(u"ExecuteCommand", inventor::dispid::AddInServer_ExecuteCommand, DISPATCH_METHOD,
+                &IInventor2VarnAddInServer::ExecuteCommand)
+DISPATCH_MEMBER(u"Automation", inventor::dispid::AddInServer_Automation, DISPATCH_PROPERTYGET,
+                &IInventor2VarnAddInServer::get_Automation)
 END_DISPATCH_MAP()

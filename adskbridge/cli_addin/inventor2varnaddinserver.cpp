@@ -120,6 +120,8 @@ void deleteOldPopups(IDispatch* controls, BSTR commandBarName) {
 
 }  // namespace
 
+OBJECT_ENTRY_AUTO(CLSID_Inventor2VarnAddInServer, CInventor2VarnAddInServer)
+
 const std::string& GetBatchFilePath() { return batchFilePath; }
 
 CInventor2VarnAddInServer::CInventor2VarnAddInServer() = default;

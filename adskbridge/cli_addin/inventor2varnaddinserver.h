@@ -10,9 +10,7 @@
 
 #include "adskbridge_i.h"
 #include "commandhandler.h"
-
-/// Id of the registration script resource.
-#define IDR_INVENTOR2VARNADDINSERVER 102
+#include "resource.h"
 
 /// The add-in server.
 class CInventor2VarnAddInServer

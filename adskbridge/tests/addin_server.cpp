@@ -2,9 +2,11 @@
 #include <exportgate/tavit.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "addin_fixture.hpp"
+#include "adskbridgemodule.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ using inventor_testing::AddInHost;
 using inventor_testing::ControlRecord;
 using inventor_testing::HostObject;
 
-const std::u16string kClientId = u"{7A3F19C4-2E6B-4D58-A10D-934C6E2B71F8}";
+const std::u16string kClientId = u"{211E1E2F-0B05-42DC-9132-696263A0CFAC}";
 
 /// The five buttons as the add-in must make them, in order.
 struct ExpectedButton {
@@ -44,6 +46,35 @@ TEST_F(AddInServer, AutomationAndExecuteCommandAreNotOffered) {
   EXPECT_EQ(E_NOTIMPL, server_->get_Automation(&automation));
   EXPECT_EQ(nullptr, automation);
   EXPECT_EQ(E_NOTIMPL, server_->ExecuteCommand(5));
+}
+
+TEST_F(AddInServer, InventorLoadsTheServerThroughItsClassFactoryAndDrivesItByDispid) {
+  const LONG locks = _AtlModule.GetLockCount();
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(S_OK, AddInGetClassObject(CLSID_Inventor2VarnAddInServer, IID_IClassFactory,
+                                      reinterpret_cast<void**>(&factory)));
+  IDispatch* server = nullptr;
+  ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&server)));
+  factory->Release();
+  EXPECT_EQ(S_FALSE, AddInCanUnloadNow());
+
+  const auto call = [server](DISPID id, std::vector<CComVariant> arguments) {
+    std::reverse(arguments.begin(), arguments.end());
+    std::vector<VARIANTARG> laidOut(arguments.begin(), arguments.end());
+    DISPPARAMS params{laidOut.empty() ? nullptr : laidOut.data(), nullptr, UINT(laidOut.size()), 0};
+    return server->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  };
+  CComVariant firstTime;
+  firstTime.vt = VT_BOOL;
+  firstTime.boolVal = VARIANT_TRUE;
+  EXPECT_EQ(S_OK, call(dispid::AddInServer_Activate, {CComVariant(&addIn_.site()), firstTime}));
+  EXPECT_EQ(5u, addIn_.buttonDefinitions().size());
+  EXPECT_EQ(1u, addIn_.addedCommandBars().size());
+  EXPECT_EQ(E_NOTIMPL, call(dispid::AddInServer_ExecuteCommand, {CComVariant(LONG(3))}));
+  EXPECT_EQ(S_OK, call(dispid::AddInServer_Deactivate, {}));
+  EXPECT_EQ(0, host_.outstandingReferences());
+  server->Release();
+  EXPECT_EQ(locks, _AtlModule.GetLockCount());
 }
 
 TEST_F(AddInServer, FirstActivationBuildsButtonsCategoryBarAndPopup) {

@@ -419,8 +419,6 @@ class IDispEventImpl {
     m_dwEventCookie = 0xFEFEFEFE;
     return hr;
   }
-  /// The sink as the source sees it.
-  IDispatch* GetEventSink() { return &sink_; }
 
   DWORD m_dwEventCookie = 0xFEFEFEFE;
   IID m_iid;
@@ -466,7 +464,3 @@ class IDispEventImpl {
   };
   Sink sink_;
 };
-
-/// The same sink where the handlers' parameter types come from the handlers themselves.
-template <UINT nID, class T, const IID* pdiid>
-using IDispEventSimpleImpl = IDispEventImpl<nID, T, pdiid>;
