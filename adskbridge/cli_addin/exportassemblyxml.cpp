@@ -1,10 +1,10 @@
 #include "exportassemblyxml.h"
 
-#include <importxml/translation_error.hpp>
 #include <inventor/inventor_ids.h>
 #include <wincrt.h>
 
 #include <cstdio>
+#include <importxml/translation_error.hpp>
 
 #include "hostcall.h"
 #include "inventor2varndefines.h"
@@ -57,11 +57,13 @@ void ExportAssemblyXML::RecordError(IDispatch* source, UINT messageId, bool isCo
   std::string details;
   try {
     CComPtr<IDispatch> first;
-    const DISPID firstId = isConstraint ? dispid::Constraint_AffectedOccurrenceOne : dispid::Joint_AffectedOccurrenceOne;
+    const DISPID firstId =
+        isConstraint ? dispid::Constraint_AffectedOccurrenceOne : dispid::Joint_AffectedOccurrenceOne;
     if (FAILED(HostGetObject(source, firstId, &first))) INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceOne failed.");
     paths.push_back(GetOccurrencePath(first));
     CComPtr<IDispatch> second;
-    const DISPID secondId = isConstraint ? dispid::Constraint_AffectedOccurrenceTwo : dispid::Joint_AffectedOccurrenceTwo;
+    const DISPID secondId =
+        isConstraint ? dispid::Constraint_AffectedOccurrenceTwo : dispid::Joint_AffectedOccurrenceTwo;
     if (FAILED(HostGetObject(source, secondId, &second))) INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceTwo failed.");
     paths.push_back(GetOccurrencePath(second));
     details = narrow(GetResourceString(messageId));

@@ -29,8 +29,10 @@ struct PartEntry {
   bool transient = false;
 };
 
+/// The exporter of one export of the active assembly.
 class ExportAssemblyXML : public ExportBase {
  public:
+  /// Holds the Application (see ExportBase); everything else starts empty.
   explicit ExportAssemblyXML(IDispatch* application);
   /// Closes the XML file and every transient document, then restores what ExportBase switched off.
   ~ExportAssemblyXML() override;
@@ -54,8 +56,6 @@ class ExportAssemblyXML : public ExportBase {
   /// report that cannot be written throws a failure text instead.
   void WriteErrorReport(const std::string& xmlPath);
 
-  /// The report entries collected so far.
-  const std::string& GetErrorText() const { return errorText; }
   /// 1: STEP, any other value: STL.
   void SetGeometryFormat(int format) { geometryFormat = format; }
 

@@ -25,6 +25,11 @@ LONG DoubleSafeArray::Count() const {
   return upper - lower + 1;
 }
 
+bool DoubleSafeArray::HoldsDoubles() const {
+  VARTYPE type = VT_EMPTY;
+  return array_ && SafeArrayGetDim(array_) == 1 && SUCCEEDED(SafeArrayGetVartype(array_, &type)) && type == VT_R8;
+}
+
 double* DoubleSafeArray::operator[](LONG index) {
   if (!array_) {
     const ULONG count = ULONG(std::max<std::size_t>(seed_.size(), 1));
@@ -64,7 +69,7 @@ std::string narrow(LPCWSTR text) {
   return out;
 }
 
-/// The four parts of a path by the C run time's rules, in buffers sized to the path so none is cut.
+/// Drive and directory of a path by the C run time's rules, split into buffers sized to the path so none is cut.
 struct PathParts {
   std::string drive;
   std::string directory;
@@ -345,8 +350,8 @@ void ExportBase::GetTransform(IDispatch* matrix, double rotation[9], double tran
   DoubleSafeArray cells;
   const HRESULT hr =
       HostMethod(matrix, dispid::Matrix_GetMatrixData, nullptr, HostArg::Reference(cells.Reference(), VT_R8));
-  // A host that answers without all 16 cells has handed back nothing to read.
-  const double* m = SUCCEEDED(hr) && cells.Count() >= 16 ? cells[0] : nullptr;
+  // A host that answers without 16 cells of doubles has handed back nothing to read.
+  const double* m = SUCCEEDED(hr) && cells.HoldsDoubles() && cells.Count() >= 16 ? cells[0] : nullptr;
   if (!m) INVENTOR_LOG_AND_THROW("  GetMatrixData failed.");
   const int rotationCells[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
   for (int i = 0; i < 9; ++i) rotation[i] = m[rotationCells[i]];

@@ -29,6 +29,8 @@ class DoubleSafeArray {
   bool HasArray() const { return array_ != nullptr; }
   /// Elements of the held array (0 when none is held).
   LONG Count() const;
+  /// True when the held array is one-dimensional with elements of VT_R8.
+  bool HoldsDoubles() const;
   /// Element i of the locked data: creates a one-dimensional VT_R8 array from the seed values (at least one
   /// element) when none is held, and locks the held one once. Null when the array cannot be made or locked.
   double* operator[](LONG index);
@@ -94,6 +96,7 @@ class ExportBase {
   void SetOutputXmlPath(LPCWSTR path);
   /// Keeps the root assembly's units; micron is kept as millimeter, yard and mile as centimeter.
   void SetUnits(int mass, int length);
+  /// Keeps the tolerances of the settings or the batch record.
   void SetTolerances(double linear, double angular, double relative);
   /// Reads a host 4x4 matrix: rotation row by row, translation scaled by lengthFactor; a null matrix gives the
   /// identity.
@@ -108,11 +111,17 @@ class ExportBase {
 
   /// Point, direction and kind of a constraint entity, in the top assembly's frame; throws a failure text.
   void GetEntityGeometry(IDispatch* entity, Vec3& point, Vec3& direction, int& code);
+  /// Point and direction of a face's surface; throws for a null geometry and for types it cannot read.
   void GetSurfaceGeometry(IDispatch* geometry, LONG surfaceType, Vec3& point, Vec3& direction);
+  /// Point and direction of an edge's curve; a line segment's direction is its end minus its start.
   void GetCurveGeometry(IDispatch* geometry, LONG curveType, Vec3& point, Vec3& direction);
+  /// Root point and normal of a host plane.
   void GetPlaneGeometry(IDispatch* plane, Vec3& rootPoint, Vec3& normal);
+  /// Root point and direction of a host line.
   void GetLineGeometry(IDispatch* line, Vec3& rootPoint, Vec3& direction);
+  /// Coordinates of a host point; the reads are not checked.
   void GetPoint(IDispatch* point, Vec3& coordinates);
+  /// Components of a host unit vector; the reads are not checked.
   void GetUnitVector(IDispatch* vector, Vec3& components);
   /// Carries a point and a direction into the occurrence's frame. The outputs start as the inputs and keep
   /// them when the occurrence is null or a host call fails; true when the values were carried. Never throws.
@@ -124,9 +133,13 @@ class ExportBase {
   /// A host parameter's value, in the raising form.
   double GetParameterValue(IDispatch* parameter);
 
+  /// EntityGeometryCode of a host surface type (unknown types: 0).
   static int SurfaceTypeCode(LONG surfaceType);
+  /// Name of a host surface type ("UnknownSurface" for others).
   static const char* SurfaceTypeName(LONG surfaceType);
+  /// EntityGeometryCode of a host curve type (unknown types: 0).
   static int CurveTypeCode(LONG curveType);
+  /// Name of a host curve type ("UnknownCurve" for others).
   static const char* CurveTypeName(LONG curveType);
 
  protected:

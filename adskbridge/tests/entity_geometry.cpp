@@ -68,7 +68,9 @@ TEST_F(EntityGeometry, EachKindAndTypeGivesItsPointDirectionAndCode) {
       {"line segment", [](Model& m) { return &m.edge(curvetype::LineSegment, &m.lineSegment({0, 0, 0}, {2, 0, 0})); },
        {0, 0, 0}, {2, 0, 0}, kGeometryLineSegment, nullptr},
       {"offset line segment",
-       [](Model& m) { return &m.edge(curvetype::LineSegment, &m.lineSegment({1, 1, 1}, {1, 4, 5}), TypeReport::Proxy); },
+       [](Model& m) {
+         return &m.edge(curvetype::LineSegment, &m.lineSegment({1, 1, 1}, {1, 4, 5}), TypeReport::Proxy);
+       },
        {1, 1, 1}, {0, 3, 4}, kGeometryLineSegment, nullptr},
       {"circle", [&](Model& m) { return &m.edge(curvetype::Circle, &m.circle(p, d)); }, {1, 2, 3}, {0, 0.6, 0.8},
        kGeometryCircle, nullptr},
@@ -251,7 +253,8 @@ TEST_F(EntityGeometry, SurfaceAndCurveTypesHaveTheirCodesAndNames) {
 }
 
 TEST_F(EntityGeometry, PointsAndDirectionsAreCarriedIntoTheOccurrencesFrame) {
-  HostObject& turned = model_.occurrence(u"Arm:1", &model_.matrix(inventor_testing::rotationZCells(M_PI / 2, {10, 0, 0})));
+  HostObject& placement = model_.matrix(inventor_testing::rotationZCells(M_PI / 2, {10, 0, 0}));
+  HostObject& turned = model_.occurrence(u"Arm:1", &placement);
   ProbeExport exporter(&host_.application());
   exporter.InitFromActiveDocument();
   exporter.lengthFactor = 2.0;
@@ -286,7 +289,7 @@ TEST_F(EntityGeometry, OccurrenceFrameKeepsTheInputsWhenNothingCanBeCarried) {
       {"invert",
        [](EntityGeometry& t) {
          HostObject& matrix = t.model_.matrix(inventor_testing::identityCells());
-         matrix.fail(dispid::Matrix_Invert, E_FAIL);
+         t.model_.failCopies(matrix, dispid::Matrix_Invert, E_FAIL);
          return &t.model_.occurrence(u"Arm:1", &matrix);
        },
        "  get_Invert failed."},

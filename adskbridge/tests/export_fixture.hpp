@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,7 +72,6 @@ class ExportFixture : public ::testing::Test {
     win32_testing::setDriveRoot(root_);
     CloseDebugLog();
     setenv("INVENTOR_DEBUG_FILE", (root_ + "/debug.log").c_str(), 1);
-    strings_ = win32_testing::liveStringCount();
     arrays_ = win32_testing::liveSafeArrayCount();
   }
 
@@ -79,6 +79,10 @@ class ExportFixture : public ::testing::Test {
     EXPECT_EQ(0, host_.outstandingReferences());
     EXPECT_EQ(0, host_.overReleases());
     EXPECT_EQ(arrays_, win32_testing::liveSafeArrayCount());
+    // The host's own texts go with it; what is left was leaked by the exporter.
+    modelOwner_.reset();
+    hostOwner_.reset();
+    EXPECT_EQ(strings_, win32_testing::liveStringCount());
     CloseDebugLog();
     unsetenv("INVENTOR_DEBUG_FILE");
     win32_testing::resetFaults();
@@ -115,10 +119,12 @@ class ExportFixture : public ::testing::Test {
   std::string onDisk(const std::string& windowsPath) const { return win32_testing::mapPath(windowsPath); }
 
   std::string root_;
-  long strings_ = 0;
+  long strings_ = win32_testing::liveStringCount();
   long arrays_ = 0;
-  Host host_;
-  Model model_{host_};
+  std::unique_ptr<Host> hostOwner_ = std::make_unique<Host>();
+  Host& host_ = *hostOwner_;
+  std::unique_ptr<Model> modelOwner_ = std::make_unique<Model>(host_);
+  Model& model_ = *modelOwner_;
 };
 
 /// The text of a message thrown as a CString, or of a failure text, or "" when nothing was thrown.

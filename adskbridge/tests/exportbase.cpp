@@ -3,6 +3,8 @@
 
 #include "export_fixture.hpp"
 
+#include <set>
+
 namespace {
 
 using namespace export_testing;
@@ -182,17 +184,18 @@ TEST_F(ExportBaseTest, UnitsKeepTheRootAssemblysCodesWithThreeRemapped) {
     int length;
     int kept;
   };
+  namespace units = inventor::units;
   const Case cases[] = {
-      {inventor::units::Centimeter, inventor::units::Centimeter}, {inventor::units::Millimeter, inventor::units::Millimeter},
-      {inventor::units::Meter, inventor::units::Meter},           {inventor::units::Micron, inventor::units::Millimeter},
-      {inventor::units::Inch, inventor::units::Inch},             {inventor::units::Foot, inventor::units::Foot},
-      {inventor::units::Yard, inventor::units::Centimeter},       {inventor::units::Mile, inventor::units::Centimeter},
+      {units::Centimeter, units::Centimeter}, {units::Millimeter, units::Millimeter},
+      {units::Meter, units::Meter},           {units::Micron, units::Millimeter},
+      {units::Inch, units::Inch},             {units::Foot, units::Foot},
+      {units::Yard, units::Centimeter},       {units::Mile, units::Centimeter},
   };
   ProbeExport exporter(&host_.application());
   for (const Case& c : cases) {
-    exporter.SetUnits(inventor::units::Slug, c.length);
+    exporter.SetUnits(units::Slug, c.length);
     EXPECT_EQ(c.kept, exporter.lengthUnit) << c.length;
-    EXPECT_EQ(inventor::units::Slug, exporter.massUnit);
+    EXPECT_EQ(units::Slug, exporter.massUnit);
   }
   exporter.SetTolerances(1e-3, 2e-3, 3e-9);
   EXPECT_EQ(1e-3, exporter.linearTolerance);
@@ -225,6 +228,7 @@ TEST_F(ExportBaseTest, TransformWithoutSixteenCellsFails) {
       {"call fails", inventor_testing::MatrixData::Full, true},
       {"no array", inventor_testing::MatrixData::NoArray, false},
       {"one cell", inventor_testing::MatrixData::ShortArray, false},
+      {"bytes", inventor_testing::MatrixData::Bytes, false},
   };
   ProbeExport exporter(&host_.application());
   for (const Case& c : cases) {
@@ -233,9 +237,18 @@ TEST_F(ExportBaseTest, TransformWithoutSixteenCellsFails) {
     if (c.callFails) matrix.fail(dispid::Matrix_GetMatrixData, E_FAIL);
     double rotation[9];
     double translation[3];
-    EXPECT_EQ(u"failure:  GetMatrixData failed.", thrownText([&] { exporter.GetTransform(&matrix, rotation, translation); }));
+    EXPECT_EQ(u"failure:  GetMatrixData failed.",
+              thrownText([&] { exporter.GetTransform(&matrix, rotation, translation); }));
   }
-  EXPECT_EQ(std::vector<std::string>(3, "  GetMatrixData failed."), logMessages());
+  EXPECT_EQ(std::vector<std::string>(4, "  GetMatrixData failed."), logMessages());
+}
+
+TEST(HostTextLess, OrdersHostTextsAsTheUsersLocaleDoesCaseSensitively) {
+  std::set<CComBSTR, HostTextLess> keys;
+  for (const char16_t* text : {u"Base_1", u"arm_2", u"base_1", u"Base_1", u"\u00e9tage_1", u"zed_1"}) keys.insert(text);
+  std::vector<std::u16string> ordered;
+  for (const CComBSTR& key : keys) ordered.emplace_back(key.m_str);
+  EXPECT_EQ((std::vector<std::u16string>{u"arm_2", u"base_1", u"Base_1", u"\u00e9tage_1", u"zed_1"}), ordered);
 }
 
 TEST(DoubleSafeArray, CreatesFromSeedLocksOnceAndDestroysWhatItOwns) {

@@ -32,6 +32,11 @@ class TransientPart : public ExportFixture {
                                         &definition);
   }
 
+  /// True for the document Documents.Add has just made (not for the source part).
+  bool justAdded(const HostObject& made) const {
+    return !model_.addedDocuments().empty() && &made == model_.addedDocuments().back();
+  }
+
   HostObject* part_ = nullptr;
   HostObject* placement_ = nullptr;
   std::vector<HostObject*> bodies_;
@@ -169,18 +174,19 @@ TEST_F(TransientPart, EachFailingStepIsLoggedAndNoDocumentIsLeftOpen) {
          made.fail(dispid::Document_PutInternalNameAndRevisionId, E_FAIL);
        }, E_FAIL, nullptr, {"  PutInternalNameAndRevisionId failed"}, true},
       {"features", [](TransientPart& t, HostObject& made, HostObject&) {
-         if (made.typeName() == "PartDocument" && t.model_.addedDocuments().size() && &made == t.model_.addedDocuments().back())
-           t.model_.componentDefinition(made).fail(dispid::PartComponentDefinition_Features, E_FAIL);
+         if (!t.justAdded(made)) return;
+         t.model_.componentDefinition(made).fail(dispid::PartComponentDefinition_Features, E_FAIL);
        }, E_FAIL, nullptr, {"  get_Features failed"}, true},
       {"base features", [](TransientPart& t, HostObject& made, HostObject&) {
-         if (t.model_.addedDocuments().size() && &made == t.model_.addedDocuments().back())
-           t.model_.features(t.model_.componentDefinition(made)).fail(dispid::Features_NonParametricBasicFeatures, E_FAIL);
+         if (!t.justAdded(made)) return;
+         HostObject& definition = t.model_.componentDefinition(made);
+         t.model_.features(definition).fail(dispid::Features_NonParametricBasicFeatures, E_FAIL);
        }, E_FAIL, nullptr, {"  get_NonParametricBasicFeatures failed"}, true},
       {"transformation", [](TransientPart&, HostObject&, HostObject& bolt) {
          bolt.fail(dispid::Occurrence_Transformation, E_FAIL);
        }, E_FAIL, nullptr, {"  get_Transformation failed"}, true},
       {"invert", [](TransientPart& t, HostObject&, HostObject&) {
-         t.placement_->fail(dispid::Matrix_Invert, E_FAIL, 1);
+         t.model_.failCopies(*t.placement_, dispid::Matrix_Invert, E_FAIL);
        }, S_OK, "  Invert failed.", {"  Invert failed."}, false},
       {"bodies", [](TransientPart&, HostObject&, HostObject& bolt) {
          bolt.fail(dispid::Occurrence_SurfaceBodies, E_FAIL);
@@ -190,8 +196,9 @@ TEST_F(TransientPart, EachFailingStepIsLoggedAndNoDocumentIsLeftOpen) {
              ->fail(dispid::Collection_Item, E_FAIL, 2);
        }, E_FAIL, nullptr, {"  get_Item failed"}, true},
       {"add body", [](TransientPart& t, HostObject& made, HostObject&) {
-         if (t.model_.addedDocuments().size() && &made == t.model_.addedDocuments().back())
-           t.model_.baseFeatures(t.model_.componentDefinition(made)).fail(dispid::NonParametricBasicFeatures_Add, E_FAIL);
+         if (!t.justAdded(made)) return;
+         HostObject& definition = t.model_.componentDefinition(made);
+         t.model_.baseFeatures(definition).fail(dispid::NonParametricBasicFeatures_Add, E_FAIL);
        }, E_FAIL, nullptr, {"  Add failed"}, true},
   };
   for (const Case& c : cases) {
@@ -228,6 +235,7 @@ TEST_F(TransientPart, EachFailingStepIsLoggedAndNoDocumentIsLeftOpen) {
                                &model_.material(model_.componentDefinition(*part_)), placement_}) {
       object->clearFailures();
     }
+    model_.clearCopyFailures();
     model_.onDocumentAdded(nullptr);
   }
 }

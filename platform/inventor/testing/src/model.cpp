@@ -111,6 +111,10 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
   object.member(dispid::Matrix_GetMatrixData, Access::Method, {VT_BYREF | VT_ARRAY | VT_R8},
                 [cells, data](const Arguments& arguments, VARIANT*) {
                   if (data == MatrixData::NoArray) return S_OK;
+                  if (data == MatrixData::Bytes) {
+                    handBack(arguments[0], makeArray(VT_UI1, cells->data(), sizeof(Cells), 1));
+                    return S_OK;
+                  }
                   const ULONG count = data == MatrixData::Full ? 16 : 1;
                   handBack(arguments[0], makeArray(VT_R8, cells->data(), count, sizeof(double)));
                   return S_OK;
@@ -119,10 +123,29 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
     *cells = inverted(*cells);
     return S_OK;
   });
+  object.member(dispid::Matrix_PreMultiplyBy, Access::Method, {VT_DISPATCH},
+                [this, cells](const Arguments& arguments, VARIANT*) {
+                  auto found = matrices_.find(arguments.asObject(0));
+                  if (found == matrices_.end()) return E_INVALIDARG;
+                  const Cells left = *found->second;
+                  const Cells right = *cells;
+                  for (std::size_t row = 0; row < 4; ++row) {
+                    for (std::size_t col = 0; col < 4; ++col) {
+                      double sum = 0.0;
+                      for (std::size_t k = 0; k < 4; ++k) sum += left[row * 4 + k] * right[k * 4 + col];
+                      (*cells)[row * 4 + col] = sum;
+                    }
+                  }
+                  return S_OK;
+                });
   return object;
 }
 
 const Cells& Model::cells(const HostObject& matrix) const { return *matrices_.at(&matrix); }
+
+void Model::failCopies(const HostObject& matrix, DISPID id, HRESULT failure) {
+  copyFailures_[&matrix].emplace_back(id, failure);
+}
 
 HostObject& Model::coordinates(std::string typeName, const Xyz& at, DISPID x, DISPID transform, bool translate) {
   HostObject& object = host_.makeObject(std::move(typeName));
@@ -425,8 +448,18 @@ HostObject& Model::occurrence(const std::u16string& name, HostObject* transforma
                               std::vector<BYTE> referenceKey) {
   HostObject& made = host_.makeObject("ComponentOccurrence");
   made.property(dispid::Occurrence_Name, name.c_str())
-      .property(dispid::Occurrence_Transformation, transformation)
       .property(dispid::Occurrence_SurfaceBodies, &host_.makeCollection("SurfaceBodies", std::move(bodies)));
+  if (transformation) {
+    made.member(dispid::Occurrence_Transformation, Access::Get, {},
+                [this, transformation](const Arguments&, VARIANT* result) {
+                  HostObject& copy = matrix(cells(*transformation));
+                  for (const auto& failure : copyFailures_[transformation]) copy.fail(failure.first, failure.second);
+                  setObject(result, &copy);
+                  return S_OK;
+                });
+  } else {
+    made.property(dispid::Occurrence_Transformation, static_cast<HostObject*>(nullptr));
+  }
   made.member(dispid::Occurrence_GetReferenceKey, Access::Method, {VT_BYREF | VT_ARRAY | VT_UI1, VT_I4},
               [referenceKey](const Arguments& arguments, VARIANT*) {
                 handBack(arguments[0],

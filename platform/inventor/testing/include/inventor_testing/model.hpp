@@ -34,6 +34,7 @@ enum class MatrixData {
   Full,        ///< 16 cells
   NoArray,     ///< success without handing back an array
   ShortArray,  ///< success with a one-cell array
+  Bytes,       ///< success with the cells' bytes in an array of VT_UI1
 };
 
 /// How an entity reports its object type.
@@ -60,8 +61,13 @@ class Model {
 
   Host& host() { return host_; }
 
-  /// A matrix with the cells; Invert changes them in place, points and vectors transform by them.
+  /// A matrix with the cells; Invert and PreMultiplyBy change them in place, points and vectors transform by
+  /// them.
   HostObject& matrix(const Cells& cells, MatrixData data = MatrixData::Full);
+  /// Makes every copy of the matrix that an occurrence hands out fail calls of the DISPID.
+  void failCopies(const HostObject& matrix, DISPID id, HRESULT failure);
+  /// Copies made from now on fail nothing.
+  void clearCopyFailures() { copyFailures_.clear(); }
   /// The cells a matrix made here holds now.
   const Cells& cells(const HostObject& matrix) const;
 
@@ -132,6 +138,7 @@ class Model {
   const std::vector<BaseFeatureAdd>& baseFeatureAdds() const { return baseFeatureAdds_; }
 
   /// An occurrence with name, placement (may be null), surface bodies and reference key; its path is itself.
+  /// Like Inventor, it hands out a new copy of its placement on every read, so changing one leaves it as it was.
   HostObject& occurrence(const std::u16string& name, HostObject* transformation = nullptr,
                          std::vector<HostObject*> bodies = {}, std::vector<BYTE> referenceKey = {1, 2, 3});
   /// Sets the occurrence path collection (top-level occurrence first).
@@ -150,6 +157,7 @@ class Model {
   HostObject* transientGeometry_ = nullptr;
   HostObject* documents_ = nullptr;
   std::map<const IDispatch*, std::shared_ptr<Cells>> matrices_;
+  std::map<const HostObject*, std::vector<std::pair<DISPID, HRESULT>>> copyFailures_;
   std::map<const HostObject*, HostObject*> parameters_;
   std::map<const HostObject*, HostObject*> definitions_;
   std::map<const HostObject*, HostObject*> materials_;
