@@ -169,6 +169,9 @@ HRESULT CInventor2VarnAddInServer::Activate(IDispatch* pDisp, VARIANT_BOOL First
     INVENTOR_DEBUG_LOG("  BuildUI failed.");
     return hr;
   }
+  if (applicationEvents) {  // activated again without a deactivation
+    ApplicationSink::DispEventUnadvise(applicationEvents, &inventor::DIID_ApplicationEventsSink);
+  }
   hr = HostGetObject(application, dispid::Application_ApplicationEvents, &applicationEvents);
   if (FAILED(hr)) return hr;
   hr = advise(static_cast<ApplicationSink&>(*this), applicationEvents, &inventor::DIID_ApplicationEventsSink);

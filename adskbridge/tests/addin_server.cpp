@@ -374,6 +374,21 @@ TEST_F(AddInServer, DeactivateLetsGoOfEverythingOnceAndCanBeRepeated) {
   EXPECT_EQ(1u, addIn_.applicationEvents().cookies(inventor::DIID_ApplicationEventsSink).size());
 }
 
+TEST_F(AddInServer, SecondActivationWithoutDeactivationReplacesWhatTheFirstHeld) {
+  ASSERT_EQ(S_OK, activate(true));
+  ASSERT_EQ(S_OK, activate(false));
+  EXPECT_EQ(10u, addIn_.buttonDefinitions().size());
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_TRUE(addIn_.buttonDefinitions()[i].events->cookies(inventor::DIID_ButtonDefinitionSink).empty());
+    EXPECT_EQ(1u, addIn_.buttonDefinitions()[i + 5].events->cookies(inventor::DIID_ButtonDefinitionSink).size());
+  }
+  EXPECT_EQ(1u, addIn_.userInterfaceEvents().cookies(inventor::DIID_UserInterfaceEventsSink).size());
+  EXPECT_EQ(1u, addIn_.applicationEvents().cookies(inventor::DIID_ApplicationEventsSink).size());
+  EXPECT_TRUE(logLines().empty());
+  EXPECT_EQ(S_OK, server_->Deactivate());
+  EXPECT_EQ(0, host_.outstandingReferences());
+}
+
 TEST_F(AddInServer, UnsetOrEmptyBatchVariableLeavesBatchModeOff) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
     if (value) {
