@@ -299,13 +299,18 @@ HRESULT CInventor2VarnAddInServer::AddCommandBarAndPopup(IDispatch* userInterfac
   if (FAILED(hr)) return hr;
   CComPtr<IDispatch> assembly;
   if (FAILED(getItemByName(environments, kAssemblyEnvironment, &assembly))) return S_OK;  // no assembly menu
+  return AddPopup(assembly, bar, true);
+}
+
+HRESULT CInventor2VarnAddInServer::AddPopup(IDispatch* assemblyEnvironment, IDispatch* bar, bool deleteOld) {
   CComPtr<IDispatch> menuBar;
-  hr = getObject(assembly, dispid::Environment_DefaultMenuBar, menuBar, "  get_DefaultMenuBar failed.");
+  HRESULT hr =
+      getObject(assemblyEnvironment, dispid::Environment_DefaultMenuBar, menuBar, "  get_DefaultMenuBar failed.");
   if (FAILED(hr)) return hr;
   CComPtr<IDispatch> controls;
   hr = getObject(menuBar, dispid::CommandBar_Controls, controls, "  get_Controls failed.");
   if (FAILED(hr)) return hr;
-  deleteOldPopups(controls, commandBarName);
+  if (deleteOld) deleteOldPopups(controls, commandBarName);
   CComPtr<IDispatch> popup;
   hr = makeObject(controls, dispid::CommandBarControls_AddPopup, popup, HostArg::Object(bar),
                   HostArg::Long(kPopupArgument));
@@ -412,17 +417,7 @@ HRESULT CInventor2VarnAddInServer::OnEnvironmentsEvent(IDispatch* environmentsAr
   CComPtr<IDispatch> assembly;
   hr = getItemByName(environments, kAssemblyEnvironment, &assembly);
   if (FAILED(hr)) return hr;
-  CComPtr<IDispatch> menuBar;
-  hr = getObject(assembly, dispid::Environment_DefaultMenuBar, menuBar, "  get_DefaultMenuBar failed.");
-  if (FAILED(hr)) return hr;
-  CComPtr<IDispatch> controls;
-  hr = getObject(menuBar, dispid::CommandBar_Controls, controls, "  get_Controls failed.");
-  if (FAILED(hr)) return hr;
-  CComPtr<IDispatch> popup;
-  hr = makeObject(controls, dispid::CommandBarControls_AddPopup, popup, HostArg::Object(bar),
-                  HostArg::Long(kPopupArgument));
-  if (FAILED(hr)) INVENTOR_DEBUG_LOG("  AddPopup failed.");
-  return hr;
+  return AddPopup(assembly, bar, false);
 }
 
 HRESULT CInventor2VarnAddInServer::RunBatchWhenReady(LONG, IDispatch*) {

@@ -73,6 +73,8 @@ class CInventor2VarnAddInServer
   void ReleaseHandlers();
   HRESULT CreateHandlers();
   HRESULT AddCommandBarAndPopup(IDispatch* userInterfaceManager);
+  /// The popup of the bar in the assembly environment's menu bar, after deleting older ones when asked.
+  HRESULT AddPopup(IDispatch* assemblyEnvironment, IDispatch* bar, bool deleteOld);
 
   CComPtr<IDispatch> application;
   CComPtr<IDispatch> applicationEvents;
