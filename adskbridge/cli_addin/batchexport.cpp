@@ -124,7 +124,7 @@ void writeRecordFailure(std::ostream& errors, std::size_t index, const std::stri
   writeEntry(errors, "  " + text);
 }
 
-/// Steps 1 to 9 for one record.
+/// Opens, exports and closes the model of one record; each problem becomes an entry of the error file.
 void runRecord(BatchExportContext& context, IDispatch* documents, BatchExportRecord& record, std::size_t index,
                std::ostream& errors) {
   if (record.modelFile.empty()) {
