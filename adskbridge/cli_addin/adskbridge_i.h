@@ -1,10 +1,8 @@
 #pragma once
 // The add-in's own COM identifiers and its type library, fixed once: the
-// registration script, the type library and the code all name these. Also
-// the dual interface through which Inventor drives the add-in.
+// registration script, the type library and the code all name these.
 
 #include <atlcom.h>
-#include <inventor/inventor_ids.h>
 
 /// The creatable add-in server class.
 extern const CLSID CLSID_Inventor2VarnAddInServer;
@@ -16,25 +14,20 @@ extern const GUID LIBID_adskbridgeLib;
 /// The type library as its TYPELIB resource carries it.
 extern const ATL::_ATL_TYPELIB_DESCRIPTION adskbridgeTypeLibrary;
 
-/// What Inventor calls on an add-in server.
+/// The add-in server's dual interface, through which Inventor starts and stops the add-in.
 struct IInventor2VarnAddInServer : IDispatch {
-  /// Starts the add-in; FirstTime is VARIANT_TRUE the first time Inventor loads it.
-  virtual HRESULT STDMETHODCALLTYPE Activate(IDispatch* pDisp, VARIANT_BOOL FirstTime) = 0;
+  /// Starts the add-in with Inventor's add-in site; FirstTime when Inventor loads it for the first time.
+  STDMETHOD(Activate)(IDispatch* pDisp, VARIANT_BOOL FirstTime) = 0;
   /// Stops the add-in.
-  virtual HRESULT STDMETHODCALLTYPE Deactivate() = 0;
-  /// Not offered: E_NOTIMPL.
-  virtual HRESULT STDMETHODCALLTYPE ExecuteCommand(LONG CommandID) = 0;
-  /// No automation object: E_NOTIMPL with a null result.
-  virtual HRESULT STDMETHODCALLTYPE get_Automation(IDispatch** Result) = 0;
+  STDMETHOD(Deactivate)() = 0;
+  STDMETHOD(ExecuteCommand)(LONG CommandID) = 0;
+  STDMETHOD(get_Automation)(IDispatch** Result) = 0;
 };
 
+// The members as Inventor calls them, by name or DISPID.
 BEGIN_DISPATCH_MAP(IInventor2VarnAddInServer)
-DISPATCH_MEMBER(u"Activate", inventor::dispid::AddInServer_Activate, DISPATCH_METHOD,
-                &IInventor2VarnAddInServer::Activate)
-DISPATCH_MEMBER(u"Deactivate", inventor::dispid::AddInServer_Deactivate, DISPATCH_METHOD,
-                &IInventor2VarnAddInServer::Deactivate)
-DISPATCH_MEMBER(u"ExecuteCommand", inventor::dispid::AddInServer_ExecuteCommand, DISPATCH_METHOD,
-                &IInventor2VarnAddInServer::ExecuteCommand)
-DISPATCH_MEMBER(u"Automation", inventor::dispid::AddInServer_Automation, DISPATCH_PROPERTYGET,
-                &IInventor2VarnAddInServer::get_Automation)
+DISPATCH_MEMBER(u"Activate", 0x03001201, DISPATCH_METHOD, &IInventor2VarnAddInServer::Activate)
+DISPATCH_MEMBER(u"Deactivate", 0x03001202, DISPATCH_METHOD, &IInventor2VarnAddInServer::Deactivate)
+DISPATCH_MEMBER(u"ExecuteCommand", 0x03001203, DISPATCH_METHOD, &IInventor2VarnAddInServer::ExecuteCommand)
+DISPATCH_MEMBER(u"Automation", 0x03001204, DISPATCH_PROPERTYGET, &IInventor2VarnAddInServer::get_Automation)
 END_DISPATCH_MAP()

@@ -244,7 +244,7 @@ struct DispatchCall<fn> {
 
   template <std::size_t... I>
   static HRESULT call(T& object, DISPPARAMS* params, VARIANT* result, UINT* argErr, std::index_sequence<I...>) {
-    (void)argErr;  // a member without parameters reads no argument
+    static_cast<void>(argErr);  // members without parameters have no argument to blame
     const std::size_t given = params ? params->cArgs : 0;
     bool lastIsResult = false;
     if (given != count) {
