@@ -48,6 +48,42 @@ Constraint::Constraint(Type type, const std::string& name, const ConstraintGeome
     normalise();
 }
 
+Constraint::Constraint(const Constraint& other) = default;
+Constraint::Constraint(Constraint&& other) noexcept = default;
+Constraint& Constraint::operator=(const Constraint& other) = default;
+Constraint& Constraint::operator=(Constraint&& other) noexcept = default;
+Constraint::~Constraint() = default;
+
+Constraint::Type Constraint::getType() const
+{
+    return m_type;
+}
+
+Constraint::Type Constraint::getOriginalType() const
+{
+    return m_originalType;
+}
+
+std::string Constraint::getName() const
+{
+    return m_name;
+}
+
+const ConstraintGeometry& Constraint::getGeometryOne() const
+{
+    return m_one;
+}
+
+const ConstraintGeometry& Constraint::getGeometryTwo() const
+{
+    return m_two;
+}
+
+ConstraintKey Constraint::getKey() const
+{
+    return ConstraintKey{m_one.m_key, m_two.m_key};
+}
+
 void Constraint::normalise()
 {
     const Transform3_T twoInOne = m_one.m_transform.inverseCompose(m_two.m_transform);

@@ -1,5 +1,6 @@
 #include "jointinfer/constraint.hpp"
 
+#include "directions.hpp"
 #include "names.hpp"
 
 #include <cstdint>
@@ -29,6 +30,17 @@ unsigned keyOf(const std::string& path)
 
 } // namespace
 
+bool lacksDirection(const ConstraintGeometry& geometry)
+{
+    const Vector3_T& axis = geometry.getAxis();
+    return geometry.getType() != ConstraintGeometry::Point && axis.x() == 0 && axis.y() == 0 && axis.z() == 0;
+}
+
+bool lacksDirection(const Constraint& constraint)
+{
+    return lacksDirection(constraint.getGeometryOne()) || lacksDirection(constraint.getGeometryTwo());
+}
+
 ConstraintGeometry::ConstraintGeometry(Type type, const std::vector<std::string>& instUids,
                                        const Transform3_T& transform, const Vector3_T& position,
                                        const Vector3_T& axis)
@@ -48,6 +60,52 @@ ConstraintGeometry::ConstraintGeometry(Type type, const std::vector<std::string>
                                        const Transform3_T& transform, const Vector3_T& position)
     : ConstraintGeometry(type, instUids, transform, position, Vector3_T::K)
 {
+}
+
+ConstraintGeometry::ConstraintGeometry(const ConstraintGeometry& other) = default;
+ConstraintGeometry::ConstraintGeometry(ConstraintGeometry&& other) noexcept = default;
+ConstraintGeometry& ConstraintGeometry::operator=(const ConstraintGeometry& other) = default;
+ConstraintGeometry& ConstraintGeometry::operator=(ConstraintGeometry&& other) noexcept = default;
+ConstraintGeometry::~ConstraintGeometry() = default;
+
+ConstraintGeometry::Type ConstraintGeometry::getType() const
+{
+    return m_type;
+}
+
+ConstraintGeometry::Type ConstraintGeometry::getOriginalType() const
+{
+    return m_originalType;
+}
+
+const std::vector<std::string>& ConstraintGeometry::getInstUids() const
+{
+    return m_instUids;
+}
+
+const std::string& ConstraintGeometry::getInstUidPath() const
+{
+    return m_instUidPath;
+}
+
+const Transform3_T& ConstraintGeometry::getTransform() const
+{
+    return m_transform;
+}
+
+const Vector3_T& ConstraintGeometry::getPosition() const
+{
+    return m_position;
+}
+
+const Vector3_T& ConstraintGeometry::getAxis() const
+{
+    return m_axis;
+}
+
+unsigned ConstraintGeometry::getKey() const
+{
+    return m_key;
 }
 
 ConstraintGeometry::Type ConstraintGeometry::getType(const std::string& name)
@@ -82,6 +140,8 @@ bool ConstraintGeometry::isEquivalent(const ConstraintGeometry& other) const
         return false;
     if (m_type == Point)
         return (other.m_position - m_position).norm2() < 1e-16;
+    if (lacksDirection(*this) || lacksDirection(other))
+        return false;
     if (!Constraint::isParallel(m_axis, other.m_axis))
         return false;
     // Parallel planes of one instance are equivalent wherever they lie.

@@ -1,6 +1,7 @@
 #include "jointinfer/constraints2connections.hpp"
 
 #include "cell_index.hpp"
+#include "directions.hpp"
 
 #include <boost/lexical_cast.hpp>
 
@@ -30,13 +31,16 @@ constexpr double kPointReach = 2e-8;
 
 // The constraints filed under one pair code, indexed by where their geometry one lies, so that
 // looking for an equivalent constraint visits only those that can be equivalent: points by
-// place, planes by normal, other features by their line.
+// place, planes by normal, other features by their line. A constraint with a side that lacks
+// its direction is equivalent to none, so it is kept but never indexed nor looked up.
 class FiledConstraints {
 public:
     FiledConstraints() : m_points(kPointCell, kPointReach), m_directions(angleTolerance), m_lines(angleTolerance) {}
 
     bool hasEquivalent(const Constraint& candidate) const
     {
+        if (lacksDirection(candidate))
+            return false;
         const auto equivalent = [&](std::size_t entry) { return m_constraints[entry].isEquivalent(candidate); };
         return anyNear(candidate.getGeometryOne(), equivalent) || anyNear(candidate.getGeometryTwo(), equivalent);
     }
@@ -46,6 +50,8 @@ public:
         const ConstraintGeometry& one = constraint.getGeometryOne();
         const std::size_t entry = m_constraints.size();
         m_constraints.push_back(constraint);
+        if (lacksDirection(constraint))
+            return;
         switch (one.getType()) {
         case ConstraintGeometry::Point:
             m_points.insert(&one.getPosition(), entry);
@@ -98,6 +104,18 @@ Constraints2Connections::GroupKey Constraints2Connections::groupKeyOf(const Cons
     const ConstraintGeometry& high = oneIsLow ? two : one;
     return GroupKey{boost::lexical_cast<std::string>(low.getKey()) + boost::lexical_cast<std::string>(high.getKey()),
                     low.getKey(), high.getKey(), low.getInstUidPath(), high.getInstUidPath()};
+}
+
+Constraints2Connections::Constraints2Connections() = default;
+Constraints2Connections::Constraints2Connections(const Constraints2Connections& other) = default;
+Constraints2Connections::Constraints2Connections(Constraints2Connections&& other) noexcept = default;
+Constraints2Connections& Constraints2Connections::operator=(const Constraints2Connections& other) = default;
+Constraints2Connections& Constraints2Connections::operator=(Constraints2Connections&& other) noexcept = default;
+Constraints2Connections::~Constraints2Connections() = default;
+
+const std::vector<Connection>& Constraints2Connections::getConnections() const
+{
+    return m_connections;
 }
 
 void Constraints2Connections::add(const Constraint& constraint)
@@ -171,8 +189,10 @@ bool Constraints2Connections::removeIfParallel(ConstraintsByCode& byCode, const 
         return false;
     std::vector<const ConstraintGeometry*> references;
     references.reserve(keep->second.size());
-    for (const Constraint& kept : keep->second)
-        references.push_back(&kept.getGeometryOne());
+    for (const Constraint& kept : keep->second) {
+        if (!lacksDirection(kept))
+            references.push_back(&kept.getGeometryOne());
+    }
     return removeIfParallel(byCode, dropCode, references);
 }
 
@@ -200,6 +220,8 @@ bool Constraints2Connections::removeIfParallel(ConstraintsByCode& byCode, const 
     }
 
     const auto parallelToAReference = [&](const Constraint& candidate) {
+        if (lacksDirection(candidate))
+            return false;
         for (std::size_t slot = 0; slot < instances.size(); ++slot) {
             const Vector3_T& axis = candidate.geometryOn(*instances[slot]).getAxis();
             const auto parallel = [&](std::size_t i) { return Constraint::isParallel(references[i]->getAxis(), axis); };

@@ -237,6 +237,7 @@ TEST(Constraint, EquivalenceComparesKindsInstancesAndPlacement)
     const Constraint planes(C::Coincident, "a", onA(G::Plane, p, n), onB(G::Plane, p, n));
     const Constraint lines(C::Coincident, "b", onA(G::Line, p, n), onB(G::Line, p, n));
     const Constraint points(C::Coincident, "c", onA(G::Point, p), onB(G::Point, p));
+    const Constraint noNormal(C::Coincident, "d", onA(G::Plane, p, Vector3_T()), onB(G::Plane, p, n));
     struct Case {
         const char* what;
         const Constraint& left;
@@ -262,6 +263,12 @@ TEST(Constraint, EquivalenceComparesKindsInstancesAndPlacement)
         {"the same point", points, Constraint(C::Coincident, "x", onB(G::Point, p), onA(G::Point, p)), true},
         {"a point 1e-7 away", points,
          Constraint(C::Coincident, "x", onA(G::Point, p + Vector3_T(1e-7, 0, 0)), onB(G::Point, p)), false},
+        {"a plane without normal", planes, noNormal, false},
+        {"a plane without normal, not even itself", noNormal, noNormal, false},
+        {"a line without direction", lines,
+         Constraint(C::Coincident, "x", onA(G::Line, p, n), onB(G::Line, p, Vector3_T())), false},
+        {"points need no direction", points,
+         Constraint(C::Coincident, "x", onA(G::Point, p, Vector3_T()), onB(G::Point, p, Vector3_T())), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

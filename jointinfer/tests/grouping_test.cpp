@@ -209,6 +209,74 @@ TEST(Grouping, DuplicatesAreFoundAmongManyConstraints)
     EXPECT_GT(names.size(), 120u);
 }
 
+// A feature whose kind needs a direction but was given a zero axis would pass every parallel
+// test; it neither drops another constraint nor is dropped, and the decisions see it. The
+// same groups with real directions show what is removed otherwise.
+TEST(Grouping, FeaturesWithoutDirectionNeitherDropNorAreDropped)
+{
+    const Vector3_T none;
+    const Vector3_T n = kAxis;
+    const Vector3_T back = Vector3_T() - n;
+    const Vector3_T aside = kCentre + kAcross;
+    const auto plane = [&](C::Type type, const char* name, const Vector3_T& normalOnA, const Vector3_T& normalOnB,
+                           double offset = 0) {
+        return C(type, name, onA(G::Plane, kCentre, normalOnA), onB(G::Plane, kCentre + times(n, offset), normalOnB));
+    };
+    const C mate = plane(C::Coincident, "mate", n, back);
+    const C twin = plane(C::Coincident, "twin", n, back);
+    const C mateNoNormal = plane(C::Coincident, "mate no normal", none, back);
+    const C twinNoNormal = plane(C::Coincident, "twin no normal", none, back);
+    const C mateNoNormalOnB = plane(C::Coincident, "mate no normal on B", n, none);
+    const C offset = plane(C::Distance, "offset", n, back, 2);
+    const C offsetNoNormal = plane(C::Distance, "offset no normal", none, back, 2);
+    const C offsetNoNormalOnB = plane(C::Distance, "offset no normal on B", n, none, 2);
+    const C axis(C::Coincident, "axis", onA(G::Line, kCentre, n), onB(G::Line, kCentre, n));
+    const C axisNoDirection(C::Coincident, "axis no direction", onA(G::Line, kCentre, none), onB(G::Line, kCentre, n));
+    const C beside(C::Parallel, "beside", onA(G::Line, aside, n), onB(G::Line, aside, n));
+    const C besideNoDirection(C::Parallel, "beside no direction", onA(G::Line, aside, n), onB(G::Line, aside, none));
+    const C bore(C::Concentric, "bore", onA(G::Cylinder, kCentre, n), onB(G::Cylinder, kCentre, n));
+    const C boreNoAxis(C::Concentric, "bore no axis", onA(G::Cylinder, kCentre, none), onB(G::Cylinder, kCentre, n));
+    const C tip(C::Coincident, "tip", onA(G::Point, kCentre, none), onB(G::Point, kCentre, none));
+    const C tipAgain(C::Coincident, "tip again", onA(G::Point, kCentre, none), onB(G::Point, kCentre, none));
+
+    const std::pair<const C*, const char*> codes[] = {
+        {&mateNoNormal, "PlnPlnCn"}, {&mateNoNormalOnB, "PlnPlnCn"}, {&offset, "PlnPlnDt"},
+        {&offsetNoNormal, "PlnPlnDt"}, {&offsetNoNormalOnB, "PlnPlnDt"}, {&axisNoDirection, "LinLinCn"},
+        {&besideNoDirection, "LinLinPl"}, {&boreNoAxis, "CylCylCc"}, {&tip, "PntPntCn"},
+    };
+    for (const auto& code : codes)
+        ASSERT_EQ(code.second, code.first->getConstraintType()) << code.first->getName();
+
+    struct Case {
+        const char* what;
+        std::vector<C> group;
+        std::vector<std::string> survivors; // in the order the connection lists them
+    };
+    const Case cases[] = {
+        {"twin mates reduce to one", {mate, twin}, {"mate"}},
+        {"a mate without normal after its twin", {mate, mateNoNormal}, {"mate", "mate no normal"}},
+        {"a mate without normal before its twin", {mateNoNormal, mate}, {"mate no normal", "mate"}},
+        {"twins without normal", {mateNoNormal, twinNoNormal}, {"mate no normal", "twin no normal"}},
+        {"without normal on the second instance", {mate, mateNoNormalOnB}, {"mate", "mate no normal on B"}},
+        {"a mate implies a parallel offset", {mate, offset}, {"mate"}},
+        {"a mate without normal implies nothing", {mateNoNormal, offset}, {"mate no normal", "offset"}},
+        {"an offset without normal is not implied", {mate, offsetNoNormal}, {"mate", "offset no normal"}},
+        {"nor one without normal on the second instance", {mate, offsetNoNormalOnB},
+         {"mate", "offset no normal on B"}},
+        {"the rest of the group still reduces", {offsetNoNormal, mate, offset}, {"mate", "offset no normal"}},
+        {"an axis implies a parallel line", {axis, beside}, {"axis"}},
+        {"an axis without direction implies nothing", {axisNoDirection, beside}, {"axis no direction", "beside"}},
+        {"a line without direction is not implied", {axis, besideNoDirection}, {"axis", "beside no direction"}},
+        {"a bore implies its axis", {bore, axis}, {"bore"}},
+        {"a bore without axis implies nothing", {boreNoAxis, axis}, {"bore no axis", "axis"}},
+        {"points need no direction", {tip, tipAgain}, {"tip"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.survivors, survivorsOfTheEngine(c.group));
+    }
+}
+
 // Two alike features are found however their directions and points fall on the filing's
 // coordinate boundaries: just inside the angle they are alike, just outside they are not.
 TEST(Grouping, FeaturesAtTheEdgeOfTheAngleAreComparedExactly)

@@ -15,14 +15,24 @@ namespace jointinfer {
 class JOINTINFER_API Frame {
 public:
     /// The default transform on no instance.
-    Frame() = default;
+    Frame();
     /// The pose `transform` on the instance named by `instUids`.
     Frame(const Transform3_T& transform, const std::vector<std::string>& instUids);
+    /// Copies the pose and the uid path.
+    Frame(const Frame& other);
+    /// Takes over the pose and the uid path.
+    Frame(Frame&& other) noexcept;
+    /// Copies the pose and the uid path.
+    Frame& operator=(const Frame& other);
+    /// Takes over the pose and the uid path.
+    Frame& operator=(Frame&& other) noexcept;
+    /// Frees the uid path.
+    ~Frame();
 
     /// Maps the frame's coordinates into its instance's local coordinates.
-    const Transform3_T& getTransform() const { return m_transform; }
+    const Transform3_T& getTransform() const;
     /// Uid path of the instance.
-    const std::vector<std::string>& getInstUids() const { return m_instUids; }
+    const std::vector<std::string>& getInstUids() const;
 
 private:
     Transform3_T m_transform;
@@ -72,33 +82,43 @@ public:
     Connection(Type type, const std::vector<Constraint>& constraints);
     /// A connection of the caller's, without constraints.
     Connection(Type type, const Frame& base, const Frame& follower, const std::u16string& name);
+    /// Copies every member.
+    Connection(const Connection& other);
+    /// Takes over every member.
+    Connection(Connection&& other) noexcept;
+    /// Copies every member.
+    Connection& operator=(const Connection& other);
+    /// Takes over every member.
+    Connection& operator=(Connection&& other) noexcept;
+    /// Frees the constraints, frames and name.
+    ~Connection();
 
     /// Kind of connection.
-    Type getType() const { return m_type; }
+    Type getType() const;
     /// Name of the kind, as "Revolute".
     std::string getTypeName() const;
     /// Whether the group was solved.
-    ConstraintsToConnectionStatus getConstraintsToConnectionStatus() const { return m_status; }
+    ConstraintsToConnectionStatus getConstraintsToConnectionStatus() const;
     /// Constraints the connection was built from, after redundancy removal.
-    const std::vector<Constraint>& getConstraints() const { return m_constraints; }
+    const std::vector<Constraint>& getConstraints() const;
     /// Frame on the base instance.
-    const Frame& getBaseFrame() const { return m_base; }
+    const Frame& getBaseFrame() const;
     /// Frame on the follower instance.
-    const Frame& getFollowerFrame() const { return m_follower; }
+    const Frame& getFollowerFrame() const;
     /// True when built from constraints, false when built from a name.
-    bool translated() const { return m_translated; }
+    bool translated() const;
     /// The caller's name; empty for inferred connections.
-    const std::u16string& getName() const { return m_name; }
+    const std::u16string& getName() const;
 
     /// Replaces the status.
-    void setConstraintsToConnectionStatus(ConstraintsToConnectionStatus status) { m_status = status; }
+    void setConstraintsToConnectionStatus(ConstraintsToConnectionStatus status);
 
 private:
     friend class Constraints2Connections;
     friend class JointinferTestAccess;
 
-    const std::vector<Constraint>& getOriginalConstraints() const { return m_originalConstraints; }
-    void setOriginalConstraints(const std::vector<Constraint>& constraints) { m_originalConstraints = constraints; }
+    const std::vector<Constraint>& getOriginalConstraints() const;
+    void setOriginalConstraints(const std::vector<Constraint>& constraints);
 
     Type m_type;
     ConstraintsToConnectionStatus m_status;

@@ -27,23 +27,33 @@ public:
     /// The same with the axis (0, 0, 1).
     ConstraintGeometry(Type type, const std::vector<std::string>& instUids, const Transform3_T& transform,
                        const Vector3_T& position);
+    /// Copies every member.
+    ConstraintGeometry(const ConstraintGeometry& other);
+    /// Takes over every member.
+    ConstraintGeometry(ConstraintGeometry&& other) noexcept;
+    /// Copies every member.
+    ConstraintGeometry& operator=(const ConstraintGeometry& other);
+    /// Takes over every member.
+    ConstraintGeometry& operator=(ConstraintGeometry&& other) noexcept;
+    /// Frees the uids and the uid path.
+    ~ConstraintGeometry();
 
     /// Current kind, after the holding constraint's normalisation.
-    Type getType() const { return m_type; }
+    Type getType() const;
     /// Kind given at construction.
-    Type getOriginalType() const { return m_originalType; }
+    Type getOriginalType() const;
     /// Uid path of the instance, in the caller's order.
-    const std::vector<std::string>& getInstUids() const { return m_instUids; }
+    const std::vector<std::string>& getInstUids() const;
     /// The uids joined by "/", or "CAD_Assembly" without uid.
-    const std::string& getInstUidPath() const { return m_instUidPath; }
+    const std::string& getInstUidPath() const;
     /// Maps the instance's local coordinates to assembly coordinates.
-    const Transform3_T& getTransform() const { return m_transform; }
+    const Transform3_T& getTransform() const;
     /// A point of the feature in local coordinates.
-    const Vector3_T& getPosition() const { return m_position; }
+    const Vector3_T& getPosition() const;
     /// Direction of the feature in local coordinates.
-    const Vector3_T& getAxis() const { return m_axis; }
+    const Vector3_T& getAxis() const;
     /// 31-hash of the uid path; identifies the instance.
-    unsigned getKey() const { return m_key; }
+    unsigned getKey() const;
 
     /// The kind named by `name`, whatever its letter case; Unknown for an unlisted name.
     static Type getType(const std::string& name);
@@ -98,19 +108,29 @@ public:
 
     /// Copies the geometries and normalises the constraint and geometry kinds.
     Constraint(Type type, const std::string& name, const ConstraintGeometry& one, const ConstraintGeometry& two);
+    /// Copies every member.
+    Constraint(const Constraint& other);
+    /// Takes over every member.
+    Constraint(Constraint&& other) noexcept;
+    /// Copies every member.
+    Constraint& operator=(const Constraint& other);
+    /// Takes over every member.
+    Constraint& operator=(Constraint&& other) noexcept;
+    /// Frees the name and both sides.
+    ~Constraint();
 
     /// Kind after normalisation.
-    Type getType() const { return m_type; }
+    Type getType() const;
     /// Kind given at construction.
-    Type getOriginalType() const { return m_originalType; }
+    Type getOriginalType() const;
     /// The caller's name of the constraint.
-    std::string getName() const { return m_name; }
+    std::string getName() const;
     /// First side.
-    const ConstraintGeometry& getGeometryOne() const { return m_one; }
+    const ConstraintGeometry& getGeometryOne() const;
     /// Second side.
-    const ConstraintGeometry& getGeometryTwo() const { return m_two; }
+    const ConstraintGeometry& getGeometryTwo() const;
     /// The keys of both sides' instances.
-    ConstraintKey getKey() const { return ConstraintKey{m_one.getKey(), m_two.getKey()}; }
+    ConstraintKey getKey() const;
 
     /// Axis of the side whose instance has `key` (geometry one first); throws a std::string
     /// when neither side has it.
@@ -123,7 +143,8 @@ public:
     /// Long name of the constraint kind.
     std::string typeToString() const;
 
-    /// Same kind, and the sides equivalent in either pairing.
+    /// Same kind, and the sides equivalent in either pairing; a side whose kind needs a
+    /// direction and has a zero axis is equivalent to none.
     bool isEquivalent(const Constraint& other) const;
     /// Gives a coincidence of two circles its circle kinds back.
     void revertGeometryTypeIfNeeded();

@@ -17,7 +17,17 @@ namespace jointinfer {
 class JOINTINFER_API Constraints2Connections {
 public:
     /// No constraint, no connection.
-    Constraints2Connections() = default;
+    Constraints2Connections();
+    /// Copies the groups and the connections.
+    Constraints2Connections(const Constraints2Connections& other);
+    /// Takes over the groups and the connections.
+    Constraints2Connections(Constraints2Connections&& other) noexcept;
+    /// Copies the groups and the connections.
+    Constraints2Connections& operator=(const Constraints2Connections& other);
+    /// Takes over the groups and the connections.
+    Constraints2Connections& operator=(Constraints2Connections&& other) noexcept;
+    /// Frees the groups and the connections.
+    ~Constraints2Connections();
 
     /// Files a copy of the constraint into the group of its pair of instances.
     void add(const Constraint& constraint);
@@ -25,7 +35,7 @@ public:
     /// constraint has no side on an instance that a decision reads.
     void computeConnections();
     /// The connections computed so far, in order of computation.
-    const std::vector<Connection>& getConnections() const { return m_connections; }
+    const std::vector<Connection>& getConnections() const;
     /// Writes every connection to standard output, labelled by `names` in connection order.
     void print(const std::vector<std::string>& names) const;
 
@@ -50,7 +60,8 @@ private:
     std::vector<Constraint> removeRedundant(const std::vector<Constraint>& group) const;
     bool removeIfParallel(ConstraintsByCode& byCode, const std::string& keepCode, const std::string& dropCode) const;
     // Drops from `code` every constraint whose side on the instance of one of the references
-    // has an axis parallel to that reference's axis.
+    // has an axis parallel to that reference's axis; a constraint with a side that lacks its
+    // direction stays.
     bool removeIfParallel(ConstraintsByCode& byCode, const std::string& code,
                           const std::vector<const ConstraintGeometry*>& references) const;
 

@@ -4,6 +4,7 @@
 
 #include "oleauto.h"
 
+#include <memory>
 #include <utility>
 
 /// Holds one reference to a COM interface and releases it when done.
@@ -25,7 +26,7 @@ class CComPtr {
   }
   CComPtr& operator=(const CComPtr& other) { return *this = other.p; }
   CComPtr& operator=(CComPtr&& other) noexcept {
-    if (this != &other) {
+    if (this != std::addressof(other)) {  // operator& is the out-argument form
       Release();
       p = other.p;
       other.p = nullptr;
