@@ -244,6 +244,7 @@ struct DispatchCall<fn> {
 
   template <std::size_t... I>
   static HRESULT call(T& object, DISPPARAMS* params, VARIANT* result, UINT* argErr, std::index_sequence<I...>) {
+    (void)argErr;  // a member without arguments has none to report
     const std::size_t given = params ? params->cArgs : 0;
     bool lastIsResult = false;
     if (given != count) {
@@ -308,7 +309,7 @@ DECLSPEC_IMPORT bool AtlSameMemberName(LPCOLESTR a, LPCOLESTR b);
   namespace ATL {                                                            \
   template <>                                                                \
   inline const _ATL_DISPATCH_MEMBER<iface>* AtlDispatchMembers<iface>() {    \
-    using _atl_dispatch_interface = iface;                                   \
+    using _atl_dispatch_interface [[maybe_unused]] = iface;                  \
     static const _ATL_DISPATCH_MEMBER<iface> _members[] = {
 #define DISPATCH_MEMBER(name, dispid, flags, fn) \
   {name, DISPID(dispid), WORD(flags), &ATL::DispatchCall<fn>::template invokeAs<_atl_dispatch_interface>},
