@@ -48,6 +48,8 @@ constexpr DWORD notAdvised = 0xFEFEFEFE;
 CSldwks2varnApp::~CSldwks2varnApp() {
   // Entries left by a disconnect whose unadvise failed, or by no disconnect at all, are let go here.
   if (m_dwEventCookie != notAdvised && m_hostApp) DispEventUnadvise(m_hostApp);
+  // The host must not keep calling a sink that is gone.
+  if (m_staleEventSource) AtlUnadvise(m_staleEventSource, DIID_DSldWorksEvents, m_staleEventCookie);
   std::map<IModelDoc2*, CSwDocument*> documents;
   documents.swap(m_documents);
   for (const auto& entry : documents) {
@@ -232,8 +234,15 @@ VARIANT_BOOL CSldwks2varnApp::DetachDocument(IModelDoc2* document) {
 }
 
 VARIANT_BOOL CSldwks2varnApp::DetachAllDocuments() {
+  const DWORD cookie = m_dwEventCookie;
   const HRESULT hr = DispEventUnadvise(m_hostApp);
-  if (FAILED(hr)) return VARIANT_FALSE;
+  if (FAILED(hr)) {
+    if (cookie != notAdvised && m_hostApp) {
+      m_staleEventSource = m_hostApp;
+      m_staleEventCookie = cookie;
+    }
+    return VARIANT_FALSE;
+  }
   if (m_documents.empty()) return VARIANT_TRUE;
   VARIANT_BOOL result = VARIANT_TRUE;
   for (auto at = m_documents.begin(); at != m_documents.end();) {

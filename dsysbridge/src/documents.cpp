@@ -38,16 +38,26 @@ VARIANT_BOOL CSwDocument::AttachEventHandlers() {
   return hr == S_OK ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
+template <class Events>
+void CSwDocument::Unadvise() {
+  const DWORD cookie = Events::m_dwEventCookie;
+  // The result is not the detach's concern, but a sink still advised must be unadvised before it goes.
+  if (FAILED(Events::DispEventUnadvise(m_document)) && cookie != notAdvised) {
+    m_staleCookie = cookie;
+    m_staleIid = Events::m_iid;
+  }
+}
+
 VARIANT_BOOL CSwDocument::DetachEventHandlers() {
   switch (m_documentType) {
     case partDocument:
-      PartEvents::DispEventUnadvise(m_document);
+      Unadvise<PartEvents>();
       break;
     case assemblyDocument:
-      AssemblyEvents::DispEventUnadvise(m_document);
+      Unadvise<AssemblyEvents>();
       break;
     case drawingDocument:
-      DrawingEvents::DispEventUnadvise(m_document);
+      Unadvise<DrawingEvents>();
       break;
     default:
       return VARIANT_FALSE;
@@ -69,9 +79,12 @@ HRESULT CSwDocument::OnDestroyNotify() {
     // The host goes on holding this sink after the handler returns; the add-in keeps it until later.
     addIn->KeepUntilLater(this);
     DetachEventHandlers();
-    // What it still holds of the host goes now; only its memory waits.
-    m_document.Release();
-    m_hostApp.Release();
+    // What it still holds of the host goes now, unless a failed unadvise needs the document; only its memory
+    // waits.
+    if (m_staleCookie == notAdvised) {
+      m_document.Release();
+      m_hostApp.Release();
+    }
     return S_OK;
   });
 }
@@ -81,6 +94,7 @@ void CSwDocument::FinalRelease() {
     if (PartEvents::m_dwEventCookie != notAdvised) PartEvents::DispEventUnadvise(m_document);
     if (AssemblyEvents::m_dwEventCookie != notAdvised) AssemblyEvents::DispEventUnadvise(m_document);
     if (DrawingEvents::m_dwEventCookie != notAdvised) DrawingEvents::DispEventUnadvise(m_document);
+    if (m_staleCookie != notAdvised) AtlUnadvise(m_document, m_staleIid, m_staleCookie);
   }
   std::map<IUnknown*, CDocView*> views;
   views.swap(m_views);

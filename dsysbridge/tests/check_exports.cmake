@@ -8,7 +8,8 @@ set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterSe
 set(found "")
 foreach(line ${defined})
   string(REGEX REPLACE "^[0-9a-f]+ . " "" name "${line}")
-  if(name MATCHES "^(_init|_fini)$")
+  # The undefined-behaviour sanitizer gives function types a typeinfo of their own in every module.
+  if(name MATCHES "^(_init|_fini)$" OR name MATCHES "^_ZT[IS]F")
     continue()
   endif()
   list(FIND expected ${name} index)

@@ -142,6 +142,21 @@ TEST_F(AddinTest, AFailedUnadviseAtDisconnectKeepsTheDocumentsUntilTheObjectGoes
   EXPECT_EQ(0, host.overReleases());
 }
 
+TEST_F(AddinTest, ASinkWhoseUnadviseFailedIsUnadvisedAgainBeforeItGoes) {
+  auto& closing = host.part("/models/A.SLDPRT");
+  auto& staying = host.part("/models/B.SLDPRT");
+  Connect();
+  win32_testing::injectFailure("IConnectionPoint::Unadvise", E_FAIL, 1);
+  EXPECT_EQ(std::vector<HRESULT>({S_OK}), host.close(closing));
+  win32_testing::resetFaults();
+  EXPECT_EQ(std::vector<std::string>({"/models/B.SLDPRT"}), MappedPaths());
+  EXPECT_EQ(1u, host.documentSinks(closing));  // still advised in the host, for now
+  EXPECT_EQ(std::vector<HRESULT>({S_OK}), host.close(staying));
+  EXPECT_EQ(0u, host.documentSinks(closing));
+  EXPECT_EQ(VARIANT_TRUE, Disconnect());
+  EXPECT_EQ(0, host.outstandingReferences());
+}
+
 TEST_F(AddinTest, EveryDocumentClosedOneByOneLeavesNothingBehind) {
   std::vector<sldworks_testing::Document*> documents;
   for (int i = 0; i < 5; ++i) documents.push_back(&host.part("/models/P" + std::to_string(i) + ".SLDPRT"));

@@ -158,6 +158,9 @@ class DSYSBRIDGE_API CSldwks2varnApp
   int m_exportCoordinateSystems = 0;
   std::string m_coordinateSystemPrefix = "VARNLINK_";
   std::vector<CComPtr<ISwDocument>> m_keptSinks;
+  /// Where a failed unadvise left the application sink advised, to try again before the object goes.
+  CComPtr<ISldWorks> m_staleEventSource;
+  DWORD m_staleEventCookie = 0xFEFEFEFE;
 };
 
 /// Raises the OLE message-pending delay to 60000 ms for one command when the host is of major version 16 or

@@ -83,4 +83,11 @@ class DSYSBRIDGE_API CSwDocument
   CComPtr<ISldWorks> m_hostApp;
   CSldwks2varnApp* m_addIn = nullptr;
   std::map<IUnknown*, CDocView*> m_views;
+  /// The cookie a failed unadvise left advised in the host, to try again before the sink goes.
+  DWORD m_staleCookie = 0xFEFEFEFE;
+  IID m_staleIid = IID_NULL;
+
+ private:
+  template <class Events>
+  void Unadvise();
 };
