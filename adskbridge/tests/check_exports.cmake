@@ -8,7 +8,8 @@ set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterSe
 set(found "")
 foreach(line ${defined})
   string(REGEX REPLACE "^[0-9a-f]+ . " "" name "${line}")
-  # The undefined-behaviour sanitizer gives function types a typeinfo of their own in every module.
+  # The undefined-behaviour sanitizer emits type information of function types (typeinfo for "int ()") that
+  # it compares on indirect calls; it is data of the instrumentation, not an entry point.
   if(name MATCHES "^(_init|_fini)$" OR name MATCHES "^_ZT[IS]F")
     continue()
   endif()

@@ -20,6 +20,7 @@ using Lines = std::vector<std::string>;
 class Registration : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    callsAtLoad = win32_testing::objectFactoryCalls();
     plugin = dlopen(ADSKBRIDGE_PLUGIN, RTLD_NOW);
     ASSERT_NE(nullptr, plugin) << dlerror();
     canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(plugin, "DllCanUnloadNow"));
@@ -44,6 +45,7 @@ class Registration : public ::testing::Test {
     return realpath(ADSKBRIDGE_PLUGIN, resolved) ? resolved : ADSKBRIDGE_PLUGIN;
   }
 
+  static Lines callsAtLoad;
   static void* plugin;
   static HRESULT (*canUnloadNow)();
   static HRESULT (*getClassObject)(REFCLSID, REFIID, LPVOID*);
@@ -51,6 +53,7 @@ class Registration : public ::testing::Test {
   static HRESULT (*unregisterServer)();
 };
 
+Lines Registration::callsAtLoad;
 void* Registration::plugin = nullptr;
 HRESULT (*Registration::canUnloadNow)() = nullptr;
 HRESULT (*Registration::getClassObject)(REFCLSID, REFIID, LPVOID*) = nullptr;
@@ -170,6 +173,11 @@ TEST_F(Registration, FailuresComeBackAsTheirResults) {
     win32_testing::resetFaults();
     win32_testing::resetRegistry();
   }
+}
+
+TEST_F(Registration, ApplicationRegisteredTheFactoriesWhenTheModuleLoaded) {
+  EXPECT_EQ(&theApp, AfxGetApp());
+  EXPECT_EQ(Lines{"RegisterAll"}, callsAtLoad);
 }
 
 TEST_F(Registration, ModuleUnloadsOnlyWithoutLiveObjectsAndAsksTheMapFirst) {

@@ -38,7 +38,6 @@ class DSYSBRIDGE_API CSldwks2varnApp
   CSldwks2varnApp& operator=(const CSldwks2varnApp&) = delete;
 
   DECLARE_REGISTRY_RESOURCEID(IDR_SLDWKS2VARNAPP)
-  DECLARE_AGGREGATABLE(CSldwks2varnApp)
   static LPCOLESTR WINAPI GetObjectDescription() { return u"Sldwks2varnApp Class"; }
 
   BEGIN_COM_MAP(CSldwks2varnApp)

@@ -10,8 +10,6 @@ class DECLSPEC_IMPORT COleObjectFactory {
  public:
   /// Registers every factory's class object with OLE.
   static BOOL RegisterAll();
-  /// Revokes what RegisterAll registered.
-  static void RevokeAll();
   /// Writes (bRegister TRUE) or removes every factory's registry entries; FALSE when that failed (armed
   /// with injectFailure("COleObjectFactory::UpdateRegistryAll")).
   static BOOL UpdateRegistryAll(BOOL bRegister = TRUE);
@@ -20,5 +18,3 @@ class DECLSPEC_IMPORT COleObjectFactory {
 /// The class object of a factory of the class library for the class; CLASS_E_CLASSNOTAVAILABLE for a class
 /// it has no factory for.
 STDAPI AfxDllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv);
-/// S_OK when the class library holds no object of the module.
-STDAPI AfxDllCanUnloadNow();

@@ -34,13 +34,6 @@ class CComSingleThreadModel {
   static ULONG Decrement(LONG* p) { return ULONG(--*p); }
 };
 
-/// Reference counts for objects shared between threads.
-class CComMultiThreadModel {
- public:
-  static ULONG Increment(LONG* p) { return ULONG(__atomic_add_fetch(p, 1, __ATOMIC_SEQ_CST)); }
-  static ULONG Decrement(LONG* p) { return ULONG(__atomic_sub_fetch(p, 1, __ATOMIC_SEQ_CST)); }
-};
-
 namespace ATL {
 
 /// One row of an interface map: the interface's IID and how to reach it from the object.
@@ -343,15 +336,6 @@ class CComCreator2 {
   }
 };
 
-/// The creator of a class that refuses aggregation.
-class CComFailCreator {
- public:
-  static HRESULT CreateInstance(void*, REFIID, void** ppv) {
-    if (ppv) *ppv = nullptr;
-    return CLASS_E_NOAGGREGATION;
-  }
-};
-
 /// The class factory that DllGetClassObject hands out: makes objects through the class's creator.
 class DECLSPEC_IMPORT CComClassFactory : public IClassFactory {
  public:
@@ -378,19 +362,8 @@ class CComCoClass {
   typedef ATL::CComCreator2<ATL::CComCreator<CComObject<T>>, ATL::CComCreator<CComAggObject<T>>> _CreatorClass;
   static const CLSID& WINAPI GetObjectCLSID() { return *pclsid; }
   static LPCOLESTR WINAPI GetObjectDescription() { return nullptr; }
-  /// Makes an object of the class and answers interface Q.
-  template <class Q>
-  static HRESULT CreateInstance(IUnknown* outer, REFIID riid, Q** pp) {
-    return T::_CreatorClass::CreateInstance(outer, riid, reinterpret_cast<void**>(pp));
-  }
 };
 
-#define DECLARE_NOT_AGGREGATABLE(x) \
- public:                            \
-  typedef ATL::CComCreator2<ATL::CComCreator<CComObject<x>>, ATL::CComFailCreator> _CreatorClass;
-#define DECLARE_AGGREGATABLE(x) \
- public:                        \
-  typedef ATL::CComCreator2<ATL::CComCreator<CComObject<x>>, ATL::CComCreator<CComAggObject<x>>> _CreatorClass;
 #define DECLARE_PROTECT_FINAL_CONSTRUCT()
 
 /// The class registers itself with the REGISTRY resource of the module.
@@ -429,8 +402,6 @@ class CAtlDllModuleT : public CAtlModule {
     if (SUCCEEDED(hr)) hr = registrar->AddReplacement(u"APPID", T::GetAppId());
     return hr;
   }
-  /// What the loader tells the module; nothing to do beyond succeeding.
-  BOOL WINAPI DllMain(DWORD, LPVOID) { return TRUE; }
   /// S_OK when no object and no server lock is left, else S_FALSE.
   HRESULT DllCanUnloadNow() { return GetLockCount() == 0 ? S_OK : S_FALSE; }
   HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {

@@ -244,7 +244,7 @@ struct DispatchCall<fn> {
 
   template <std::size_t... I>
   static HRESULT call(T& object, DISPPARAMS* params, VARIANT* result, UINT* argErr, std::index_sequence<I...>) {
-    (void)argErr;  // a member without arguments has none to report
+    static_cast<void>(argErr);  // members without parameters have no argument to blame
     const std::size_t given = params ? params->cArgs : 0;
     bool lastIsResult = false;
     if (given != count) {
@@ -309,7 +309,7 @@ DECLSPEC_IMPORT bool AtlSameMemberName(LPCOLESTR a, LPCOLESTR b);
   namespace ATL {                                                            \
   template <>                                                                \
   inline const _ATL_DISPATCH_MEMBER<iface>* AtlDispatchMembers<iface>() {    \
-    using _atl_dispatch_interface [[maybe_unused]] = iface;                  \
+    using _atl_dispatch_interface [[maybe_unused]] = iface;  /* a map may list no member */ \
     static const _ATL_DISPATCH_MEMBER<iface> _members[] = {
 #define DISPATCH_MEMBER(name, dispid, flags, fn) \
   {name, DISPID(dispid), WORD(flags), &ATL::DispatchCall<fn>::template invokeAs<_atl_dispatch_interface>},
@@ -419,8 +419,6 @@ class IDispEventImpl {
     m_dwEventCookie = 0xFEFEFEFE;
     return hr;
   }
-  /// The sink as the source sees it.
-  IDispatch* GetEventSink() { return &sink_; }
 
   DWORD m_dwEventCookie = 0xFEFEFEFE;
   IID m_iid;
@@ -466,7 +464,3 @@ class IDispEventImpl {
   };
   Sink sink_;
 };
-
-/// The same sink where the handlers' parameter types come from the handlers themselves.
-template <UINT nID, class T, const IID* pdiid>
-using IDispEventSimpleImpl = IDispEventImpl<nID, T, pdiid>;

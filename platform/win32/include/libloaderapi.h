@@ -11,8 +11,6 @@ typedef void* HGLOBAL;
 #define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
 #define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
 
-#define DLL_PROCESS_DETACH 0
-#define DLL_PROCESS_ATTACH 1
 
 /// The full path of the module's file (null: the program's); returns the characters written without the
 /// zero. A short buffer gets the path cut, its zero, nSize as result and ERROR_INSUFFICIENT_BUFFER.

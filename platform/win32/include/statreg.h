@@ -20,7 +20,6 @@ class DECLSPEC_IMPORT CRegObject {
  public:
   /// Adds or replaces the replacement for %key% (names ignore case).
   HRESULT AddReplacement(LPCOLESTR key, LPCOLESTR item);
-  HRESULT ClearReplacements();
   /// Writes what the script describes; DISP_E_EXCEPTION for a script that does not parse, the registry's
   /// error as an HRESULT when a write fails.
   HRESULT StringRegister(LPCOLESTR script);

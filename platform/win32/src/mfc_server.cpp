@@ -42,8 +42,6 @@ BOOL COleObjectFactory::RegisterAll() {
   return TRUE;
 }
 
-void COleObjectFactory::RevokeAll() { win32_standin::objectFactoryCalls().push_back("RevokeAll"); }
-
 BOOL COleObjectFactory::UpdateRegistryAll(BOOL bRegister) {
   win32_standin::objectFactoryCalls().push_back(bRegister ? "UpdateRegistryAll(TRUE)" : "UpdateRegistryAll(FALSE)");
   return SUCCEEDED(win32_standin::injectedFailure("COleObjectFactory::UpdateRegistryAll")) ? TRUE : FALSE;
@@ -54,5 +52,3 @@ HRESULT AfxDllGetClassObject(REFCLSID, REFIID, LPVOID* ppv) {
   *ppv = nullptr;
   return CLASS_E_CLASSNOTAVAILABLE;
 }
-
-HRESULT AfxDllCanUnloadNow() { return S_OK; }

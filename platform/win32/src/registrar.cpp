@@ -309,11 +309,6 @@ HRESULT CRegObject::AddReplacement(LPCOLESTR key, LPCOLESTR item) {
   return S_OK;
 }
 
-HRESULT CRegObject::ClearReplacements() {
-  replacements_.clear();
-  return S_OK;
-}
-
 HRESULT CRegObject::StringRegister(LPCOLESTR script) { return run(script, true); }
 
 HRESULT CRegObject::StringUnregister(LPCOLESTR script) { return run(script, false); }

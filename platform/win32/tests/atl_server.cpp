@@ -40,6 +40,10 @@ namespace {
 
 HRESULT constructResult = S_OK;
 
+/// Enumerations of a host's events travel as 32-bit integers.
+enum Timing { kBefore = 1, kAfter = 2 };
+enum Handling { kDefault = 0, kSkip = 3 };
+
 class CCounter : public CComObjectRootEx<CComSingleThreadModel>,
                  public CComCoClass<CCounter, &CLSID_Counter>,
                  public IDispatchImpl<ICounter, &IID_ICounter>,
@@ -58,6 +62,7 @@ class CCounter : public CComObjectRootEx<CComSingleThreadModel>,
   SINK_ENTRY_EX(1, DIID_Ticks, 7, &CCounter::OnTick)
   SINK_ENTRY_EX(2, DIID_Alarms, 7, &CCounter::OnAlarm)
   SINK_ENTRY_EX(2, DIID_Alarms, 8, &CCounter::OnSnooze)
+  SINK_ENTRY_EX(2, DIID_Alarms, 9, &CCounter::OnTiming)
   END_SINK_MAP()
 
   DECLARE_NO_REGISTRY()
@@ -92,6 +97,11 @@ class CCounter : public CComObjectRootEx<CComSingleThreadModel>,
   void OnAlarm(LONG level) { events.push_back("alarm " + std::to_string(level)); }
   HRESULT OnSnooze(LONG* minutes) {
     *minutes = 10;
+    return S_OK;
+  }
+  HRESULT OnTiming(IDispatch* context, Timing timing, Handling* handling) {
+    events.push_back(std::string(context ? "context" : "no context") + " timing " + std::to_string(timing));
+    *handling = timing == kBefore ? kSkip : kDefault;
     return S_OK;
   }
 
@@ -358,6 +368,16 @@ TEST_F(EventSinks, EachSinkReceivesItsOwnInterfacesEventsThroughTheSinkMap) {
   byRef.plVal = &minutes;
   EXPECT_EQ(std::vector<HRESULT>{S_OK}, source->fire(DIID_Alarms, 8, {CComVariant(byRef)}));
   EXPECT_EQ(10, minutes);
+
+  LONG handling = -1;
+  byRef.plVal = &handling;
+  EXPECT_EQ(std::vector<HRESULT>{S_OK},
+            source->fire(DIID_Alarms, 9, {CComVariant(static_cast<IDispatch*>(nullptr)), CComVariant(LONG(kBefore)),
+                                          CComVariant(byRef)}));
+  EXPECT_EQ(kSkip, handling);
+  EXPECT_EQ("no context timing 1", object->events.back());
+  EXPECT_EQ(std::vector<HRESULT>{DISP_E_TYPEMISMATCH},  // a text where an object belongs
+            source->fire(DIID_Alarms, 9, {CComVariant(u"text"), CComVariant(LONG(kAfter)), CComVariant(byRef)}));
 
   EXPECT_EQ(S_OK, object->TickSink::DispEventUnadvise(source));
   EXPECT_EQ(S_OK, object->AlarmSink::DispEventUnadvise(source));

@@ -53,7 +53,7 @@ std::vector<std::string> registryDump(HKEY root, const std::u16string& path);
 void resetRegistry();
 
 /// The class library's object-factory calls since the last clear: "RegisterAll", "UpdateRegistryAll(TRUE)",
-/// "UpdateRegistryAll(FALSE)", "RevokeAll".
+/// "UpdateRegistryAll(FALSE)".
 const std::vector<std::string>& objectFactoryCalls();
 void clearObjectFactoryCalls();
 
