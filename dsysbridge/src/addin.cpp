@@ -253,9 +253,9 @@ VARIANT_BOOL CSldwks2varnApp::DetachAllDocuments() {
   return result;
 }
 
-void CSldwks2varnApp::KeepUntilLater(ISwDocument* sink) { m_keptSinks.emplace_back(sink); }
+void CSldwks2varnApp::KeepUntilLater(IUnknown* sink) { m_keptSinks.emplace_back(sink); }
 
 void CSldwks2varnApp::ReleaseKeptSinks() {
-  std::vector<CComPtr<ISwDocument>> kept;
+  std::vector<CComPtr<IUnknown>> kept;
   kept.swap(m_keptSinks);
 }

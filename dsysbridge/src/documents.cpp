@@ -77,7 +77,7 @@ HRESULT CSwDocument::OnDestroyNotify() {
     CSldwks2varnApp* addIn = m_addIn;
     addIn->ReleaseKeptSinks();
     // The host goes on holding this sink after the handler returns; the add-in keeps it until later.
-    addIn->KeepUntilLater(this);
+    addIn->KeepUntilLater(GetUnknown());
     DetachEventHandlers();
     // What it still holds of the host goes now, unless a failed unadvise needs the document; only its memory
     // waits.
@@ -128,7 +128,8 @@ VARIANT_BOOL CDocView::DetachFromDocument() {
 
 HRESULT CDocView::OnDestroyNotify() {
   return Guarded([this]() -> HRESULT {
-    const CComPtr<IDocView> self(this);  // the document's release may end this sink inside the call
+    // The document's release may end this sink while the host still holds it: the add-in keeps it until later.
+    if (m_document && m_document->m_addIn) m_document->m_addIn->KeepUntilLater(GetUnknown());
     DetachFromDocument();
     return S_OK;
   });

@@ -2,6 +2,8 @@
 // of its kind, removed when the document goes, added when a file opens, and
 // all taken down at disconnect.
 
+#include <win32_testing/server.hpp>
+
 #include "addin_fixture.hpp"
 
 namespace {
@@ -154,6 +156,41 @@ TEST_F(AddinTest, ASinkWhoseUnadviseFailedIsUnadvisedAgainBeforeItGoes) {
   EXPECT_EQ(std::vector<HRESULT>({S_OK}), host.close(staying));
   EXPECT_EQ(0u, host.documentSinks(closing));
   EXPECT_EQ(VARIANT_TRUE, Disconnect());
+  EXPECT_EQ(0, host.outstandingReferences());
+}
+
+TEST_F(AddinTest, ViewSinksGoWithTheirViewOrWithTheirDocument) {
+  auto& part = host.part("/models/A.SLDPRT");
+  Connect();
+  CSwDocument* document = App().Documents().begin()->second;
+  // The add-in makes no view sinks itself; a view sink is wired in as the document's would be.
+  const auto addView = [&] {
+    win32_testing::EventSource* view = win32_testing::EventSource::create({DIID_DModelViewEvents});
+    CComObject<CDocView>* sink = nullptr;
+    EXPECT_EQ(S_OK, CComObject<CDocView>::CreateInstance(&sink));
+    sink->Init(document, view);
+    EXPECT_EQ(S_OK, sink->DispEventAdvise(view));
+    view->AddRef();
+    sink->AddRef();
+    document->m_views.emplace(view, sink);
+    return view;
+  };
+  win32_testing::EventSource* first = addView();
+  EXPECT_EQ(std::vector<HRESULT>({S_OK}), first->fire(DIID_DModelViewEvents, 1));
+  EXPECT_EQ(1u, document->m_views.size());
+  EXPECT_EQ(std::vector<HRESULT>({S_OK}), first->fire(DIID_DModelViewEvents, 6));
+  EXPECT_TRUE(document->m_views.empty());
+  EXPECT_TRUE(first->cookies(DIID_DModelViewEvents).empty());
+
+  win32_testing::EventSource* second = addView();
+  EXPECT_EQ(std::vector<HRESULT>({S_OK}), host.close(part));
+  EXPECT_TRUE(second->cookies(DIID_DModelViewEvents).empty());
+
+  EXPECT_EQ(VARIANT_TRUE, Disconnect());
+  for (win32_testing::EventSource* view : {first, second}) {
+    EXPECT_EQ(1, view->references());  // the test's own
+    view->Release();
+  }
   EXPECT_EQ(0, host.outstandingReferences());
 }
 

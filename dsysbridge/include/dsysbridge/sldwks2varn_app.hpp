@@ -99,7 +99,7 @@ class DSYSBRIDGE_API CSldwks2varnApp
   /// Unadvises the application events, then detaches every document.
   VARIANT_BOOL DetachAllDocuments();
   /// Keeps a sink alive after the host's call into it has ended.
-  void KeepUntilLater(ISwDocument* sink);
+  void KeepUntilLater(IUnknown* sink);
   /// Lets go of sinks kept past their host's call.
   void ReleaseKeptSinks();
   /// The open documents that have a sink.
@@ -156,7 +156,7 @@ class DSYSBRIDGE_API CSldwks2varnApp
   int m_geometryFormat = 1;
   int m_exportCoordinateSystems = 0;
   std::string m_coordinateSystemPrefix = "VARNLINK_";
-  std::vector<CComPtr<ISwDocument>> m_keptSinks;
+  std::vector<CComPtr<IUnknown>> m_keptSinks;
   /// Where a failed unadvise left the application sink advised, to try again before the object goes.
   CComPtr<ISldWorks> m_staleEventSource;
   DWORD m_staleEventCookie = 0xFEFEFEFE;
