@@ -9,6 +9,9 @@
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
+#include "dsysbridge/sldwks2varn_page.hpp"
+#include "host_text.hpp"
+#include "importxml/import_xml_vocabulary.hpp"
 
 namespace {
 
@@ -89,4 +92,82 @@ void CSldwks2varnApp::ShowErrorDialog(CString message, CString details, std::str
     }
   }
   if (m_errorDialog) m_errorDialog->ShowMessages(message, details, std::move(helpTopic));
+}
+
+// ---- small commands
+
+namespace {
+
+/// The About text, line by line; the version text follows the last line feed.
+constexpr const WCHAR* aboutLines[] = {
+    u"Fyrnis is an engineering tool within Blendra\u00AE for",
+    u"design and simulation of mechanical systems of rigid bodies",
+    u"connected by joints and obeying Newtonian dynamics.",
+    u"",
+    u"Fyrnis Link provides a bridge between CAD systems",
+    u"and Fyrnis. The SolidWorks plug-in from Fyrnis",
+    u"Link converts a SolidWorks assembly into an XML and",
+    u"associated graphics files that can be imported as a Fyrnis",
+    u"model.",
+    u"",
+    u"Copyright (c) The Fyrnis Link developers. All rights reserved.",
+    u"",
+};
+
+}  // namespace
+
+HRESULT CSldwks2varnApp::MenuEnable(LONG* status) {
+  if (status) *status = 1;
+  return S_OK;
+}
+
+HRESULT CSldwks2varnApp::EnablePropMgrPage(LONG* status) {
+  return Guarded([&]() -> HRESULT {
+    CComPtr<IModelDoc2> document;
+    if (m_settingsPage && m_hostApp) m_hostApp->get_ActiveDoc(&document);
+    if (status) *status = m_settingsPage && document ? 1 : 0;
+    return S_OK;
+  });
+}
+
+HRESULT CSldwks2varnApp::ShowPropMgrPage() {
+  return Guarded([&]() -> HRESULT {
+    if (m_settingsPage) m_settingsPage->FillAndShow();
+    return S_OK;
+  });
+}
+
+HRESULT CSldwks2varnApp::ShowHelp() {
+  return Guarded([&]() -> HRESULT {
+    BusyTimeoutGuard busy(*this);
+    OpenHelpTopic(std::string());
+    return S_OK;
+  });
+}
+
+HRESULT CSldwks2varnApp::ShowDemo() {
+  return Guarded([&]() -> HRESULT {
+    BusyTimeoutGuard busy(*this);
+    // Only an unreachable Calvora is told; other failures stay silent.
+    if (tavit_open_demo() == calvoraUnreachable) ShowErrorMessage(LoadResourceString(IDS_CALVORA_NOT_STARTED));
+    return S_OK;
+  });
+}
+
+HRESULT CSldwks2varnApp::ShowAboutDlg() {
+  return Guarded([&]() -> HRESULT {
+    if (m_aboutBoxOpen) return S_OK;
+    // Held in the thread's ANSI code page, as the box's caller hands it over, then widened for the box.
+    std::string text;
+    for (const WCHAR* line : aboutLines) text += BstrToString(line) + "\n";
+    text += ImportXmlVocabulary::LinkVersion;
+    const CString wide(text.c_str());
+    m_aboutBoxOpen = true;
+    struct ClearFlag {
+      bool& flag;
+      ~ClearFlag() { flag = false; }  // whatever the box answered: a failed box must not block About for good
+    } clear{m_aboutBoxOpen};
+    MessageBoxW(nullptr, wide, u"About Fyrnis(TM) Link", MB_OK);
+    return S_OK;
+  });
 }

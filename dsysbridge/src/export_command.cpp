@@ -77,7 +77,6 @@ CSldwks2varnApp::CSldwks2varnApp() {
   m_geometryFormat = format && std::string(format) == "STL" ? 0 : 1;
 }
 
-CSldwks2varnApp::~CSldwks2varnApp() = default;
 
 HRESULT CSldwks2varnApp::FinalConstruct() {
   m_flexibleSubassemblies = false;

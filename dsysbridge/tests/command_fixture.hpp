@@ -71,8 +71,8 @@ class CommandTest : public ExportTest {
   }
 
   /// An add-in object connected to the host.
-  std::unique_ptr<CSldwks2varnApp> Connected() {
-    auto addin = std::make_unique<CSldwks2varnApp>();
+  std::unique_ptr<CComObject<CSldwks2varnApp>> Connected() {
+    auto addin = std::make_unique<CComObject<CSldwks2varnApp>>();
     addin->FinalConstruct();
     CSldwks2varnAppTestAccess::Connect(*addin, host.application());
     return addin;

@@ -111,7 +111,7 @@ TEST_F(CommandTest, NoErrorDialogWithoutTheHostsMainWindow) {
     sldworks_testing::Host sim;
     sim.setFrameWindow(frame);
     row.arrange(sim);
-    CSldwks2varnApp addin;
+    CComObject<CSldwks2varnApp> addin;
     CSldwks2varnAppTestAccess::Connect(addin, sim.application());
     addin.ShowErrorDialog(u"message", u"details", "");
     EXPECT_EQ(nullptr, CSldwks2varnAppTestAccess::ErrorDialog(addin));
@@ -120,7 +120,7 @@ TEST_F(CommandTest, NoErrorDialogWithoutTheHostsMainWindow) {
 }
 
 TEST_F(CommandTest, ErrorDialogNeedsTheAddinsResourcesWhichOnlyAConnectionMakesKnown) {
-  CSldwks2varnApp addin;
+  CComObject<CSldwks2varnApp> addin;
   CSldwks2varnAppTestAccess::Connect(addin, host.application());
   SetAddinInstanceHandle(nullptr);
   addin.ShowErrorDialog(u"message", u"details", "");

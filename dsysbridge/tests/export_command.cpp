@@ -118,7 +118,7 @@ TEST_F(CommandTest, DriverRoads) {
     win32_testing::clearJournals();
     win32_testing::resetFramework();
 
-    auto addin = std::make_unique<CSldwks2varnApp>();
+    auto addin = std::make_unique<CComObject<CSldwks2varnApp>>();
     addin->FinalConstruct();
     CSldwks2varnAppTestAccess::Connect(*addin, sim.application());
     HRESULT result = E_FAIL;
@@ -262,7 +262,7 @@ TEST(AddinSettings, EnvironmentDecidesGeometryFormatAndCoordinateSystemExport) {
     SCOPED_TRACE(std::string(row.cadOption.value_or("(unset)")) + " / " + row.prefix.value_or("(unset)"));
     win32_testing::ScopedEnvironmentVariable cadOption("CADOption", row.cadOption);
     win32_testing::ScopedEnvironmentVariable prefix("ORV_VARNLINK_CSEXPORT_PRE", row.prefix);
-    CSldwks2varnApp addin;
+    CComObject<CSldwks2varnApp> addin;
     EXPECT_EQ(S_OK, addin.FinalConstruct());
     EXPECT_EQ(row.format, addin.GetGeometryFormat());
     EXPECT_EQ(row.exportOn, addin.GetExportCoordinateSystems());

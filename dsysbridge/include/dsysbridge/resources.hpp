@@ -47,3 +47,9 @@ DSYSBRIDGE_API std::string LoadResourceString(UINT id);
 DSYSBRIDGE_API std::string BstrToString(const OLECHAR* text);
 /// Narrow text in the thread's ANSI code page as a new BSTR (the caller frees it).
 DSYSBRIDGE_API BSTR StringToBstr(const std::string& text);
+
+/// Custom resources of the add-in's module: the registration script of the add-in class and the type library.
+enum CustomResourceId : WORD {
+  IDR_TYPELIB = 1,
+  IDR_SLDWKS2VARNAPP = 101,
+};

@@ -19,6 +19,9 @@ struct IMathUtility;
 struct IMathPoint;
 struct IMathVector;
 struct IFrame;
+struct IUserUnit;
+struct IPropertyManagerPage2;
+struct IPropertyManagerPage2Handler2;
 
 EXTERN_C DECLSPEC_IMPORT const IID IID_ISldWorks;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IModelDoc2;
@@ -35,9 +38,26 @@ EXTERN_C DECLSPEC_IMPORT const IID IID_IMathUtility;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IMathPoint;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IMathVector;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IFrame;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IUserUnit;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPage2;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPageGroup;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPageOption;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPageLabel;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPageTextbox;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPageControl;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IPropertyManagerPage2Handler2;
+EXTERN_C DECLSPEC_IMPORT const IID IID_ISwAddin;
+/// The host type library SldWorks, whose event interfaces the add-in's sinks take their types from.
+EXTERN_C DECLSPEC_IMPORT const GUID LIBID_SldWorks;
+/// Outgoing event interfaces of the application, the three document kinds and a model view.
+EXTERN_C DECLSPEC_IMPORT const IID DIID_DSldWorksEvents;
+EXTERN_C DECLSPEC_IMPORT const IID DIID_DPartDocEvents;
+EXTERN_C DECLSPEC_IMPORT const IID DIID_DAssemblyDocEvents;
+EXTERN_C DECLSPEC_IMPORT const IID DIID_DDrawingDocEvents;
+EXTERN_C DECLSPEC_IMPORT const IID DIID_DModelViewEvents;
 
-/// The host application.
-struct ISldWorks : IUnknown {
+/// The host application; the host hands it to an add-in as IDispatch.
+struct ISldWorks : IDispatch {
   /// The active document, null when none is active.
   virtual HRESULT STDMETHODCALLTYPE get_ActiveDoc(IModelDoc2** document) = 0;
   /// The host's revision text, e.g. "27.1.0".
@@ -56,6 +76,27 @@ struct ISldWorks : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE IGetMathUtility(IMathUtility** utility) = 0;
   /// The host's main frame; S_FALSE and null when it has none.
   virtual HRESULT STDMETHODCALLTYPE IFrameObject(IFrame** frame) = 0;
+  /// The first open document; null when none is open.
+  virtual HRESULT STDMETHODCALLTYPE IGetFirstDocument2(IModelDoc2** document) = 0;
+  /// Names the object whose methods the add-in's menu items and file types call by name.
+  virtual HRESULT STDMETHODCALLTYPE SetAddinCallbackInfo(LONG moduleHandle, IDispatch* handler, LONG cookie,
+                                                         VARIANT_BOOL* done) = 0;
+  /// Adds a menu for a document type at a position of the menu bar.
+  virtual HRESULT STDMETHODCALLTYPE AddMenu(LONG documentType, BSTR menu, LONG position, LONG* result) = 0;
+  /// Adds an item ("text@parent@menu") whose callback (null: none) the host calls by name.
+  virtual HRESULT STDMETHODCALLTYPE AddMenuItem2(LONG documentType, LONG cookie, BSTR item, LONG position,
+                                                 BSTR callback, BSTR enableMethod, BSTR hint, LONG* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveMenu(LONG documentType, BSTR menu, BSTR module, VARIANT_BOOL* done) = 0;
+  /// Adds a file type to the Save-As list; the host calls the callback by name with the chosen file name.
+  virtual HRESULT STDMETHODCALLTYPE AddFileSaveAsItem2(LONG cookie, BSTR callback, BSTR description,
+                                                       BSTR extension, LONG documentType, VARIANT_BOOL* done) = 0;
+  virtual HRESULT STDMETHODCALLTYPE RemoveFileSaveAsItem2(LONG cookie, BSTR callback, BSTR description,
+                                                          BSTR extension, LONG documentType, VARIANT_BOOL* done) = 0;
+  /// The application's user unit of a type (0: length).
+  virtual HRESULT STDMETHODCALLTYPE IGetUserUnit(LONG unitType, IDispatch** unit) = 0;
+  /// Makes a property-manager page that reports to the handler; null with an error code when it cannot.
+  virtual HRESULT STDMETHODCALLTYPE CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler,
+                                                              LONG* errors, IDispatch** page) = 0;
 };
 
 /// A part or assembly document.
@@ -78,6 +119,10 @@ struct IModelDoc2 : IUnknown {
                                            LONG* warnings, VARIANT_BOOL* saved) = 0;
   /// The first feature of the document's feature list; null when it has none.
   virtual HRESULT STDMETHODCALLTYPE IFirstFeature(IFeature** feature) = 0;
+  /// The open document after this one; null after the last.
+  virtual HRESULT STDMETHODCALLTYPE IGetNext(IModelDoc2** next) = 0;
+  /// The document's user unit of a type (0: length).
+  virtual HRESULT STDMETHODCALLTYPE IGetUserUnit(LONG unitType, IDispatch** unit) = 0;
 };
 
 /// The assembly facet of an assembly document.
@@ -193,4 +238,75 @@ struct IMathVector : IUnknown {
 /// The host's main frame.
 struct IFrame : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetHWnd(HWND* window) = 0;
+};
+
+/// A user unit.
+struct IUserUnit : IDispatch {
+  /// The factor that converts metres into the unit.
+  virtual HRESULT STDMETHODCALLTYPE GetConversionFactor(double* factor) = 0;
+};
+
+/// The host's add-in interface: the host connects an add-in after creating it and disconnects it at the end.
+struct ISwAddin : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE ConnectToHost(IDispatch* application, LONG cookie, VARIANT_BOOL* connected) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DisconnectFromHost(VARIANT_BOOL* disconnected) = 0;
+};
+
+/// A property-manager page.
+struct IPropertyManagerPage2 : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE SetMessage(BSTR message, LONG style, VARIANT_BOOL* done) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AddGroupBox(LONG id, BSTR caption, LONG options, IDispatch** group) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Show(LONG* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Close(VARIANT_BOOL okay) = 0;
+};
+
+/// A group of a page.
+struct IPropertyManagerPageGroup : IDispatch {
+  /// Adds a control (type 1 label, 4 option button, 5 text box).
+  virtual HRESULT STDMETHODCALLTYPE AddControl(LONG id, SHORT controlType, BSTR caption, SHORT leftAlign,
+                                               LONG options, BSTR tip, IDispatch** control) = 0;
+};
+
+/// An option button.
+struct IPropertyManagerPageOption : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Checked(VARIANT_BOOL* checked) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Checked(VARIANT_BOOL checked) = 0;
+};
+
+/// A label.
+struct IPropertyManagerPageLabel : IUnknown {};
+
+/// A text box.
+struct IPropertyManagerPageTextbox : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_Text(BSTR* text) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Text(BSTR text) = 0;
+};
+
+/// What every control of a page has.
+struct IPropertyManagerPageControl : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL enabled) = 0;
+};
+
+/// The notifications a page sends to its handler, in this order.
+struct IPropertyManagerPage2Handler2 : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE OnClose(LONG reason) = 0;
+  virtual HRESULT STDMETHODCALLTYPE AfterClose() = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnHelp(VARIANT_BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnCheckboxCheck(LONG id, VARIANT_BOOL checked) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnButtonPress(LONG id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnTextboxChanged(LONG id, BSTR text) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnOptionCheck(LONG id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnNumberboxChanged(LONG id, double value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnComboboxEditChanged(LONG id, BSTR text) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnComboboxSelectionChanged(LONG id, LONG item) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnListboxSelectionChanged(LONG id, LONG item) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnSelectionboxFocusChanged(LONG id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnSelectionboxListChanged(LONG id, LONG count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnSelectionboxCalloutCreated(LONG id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnSelectionboxCalloutDestroyed(LONG id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnGroupExpand(LONG id, VARIANT_BOOL expanded) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnGroupCheck(LONG id, VARIANT_BOOL checked) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnSubmitSelection(LONG id, IDispatch* selection, LONG* accepted) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnPreviousPage(VARIANT_BOOL* handled) = 0;
+  virtual HRESULT STDMETHODCALLTYPE OnNextPage(VARIANT_BOOL* handled) = 0;
 };

@@ -309,7 +309,7 @@ DECLSPEC_IMPORT bool AtlSameMemberName(LPCOLESTR a, LPCOLESTR b);
   namespace ATL {                                                            \
   template <>                                                                \
   inline const _ATL_DISPATCH_MEMBER<iface>* AtlDispatchMembers<iface>() {    \
-    using _atl_dispatch_interface = iface;                                   \
+    using _atl_dispatch_interface [[maybe_unused]] = iface;  /* a map may list no member */ \
     static const _ATL_DISPATCH_MEMBER<iface> _members[] = {
 #define DISPATCH_MEMBER(name, dispid, flags, fn) \
   {name, DISPID(dispid), WORD(flags), &ATL::DispatchCall<fn>::template invokeAs<_atl_dispatch_interface>},

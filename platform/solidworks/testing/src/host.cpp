@@ -254,12 +254,23 @@ Mate& Mate::notAMate() {
 
 Host::Host() : state_(std::make_unique<State>()) {
   state_->application = std::make_unique<SimApplication>(*state_);
+  state_->applicationEvents = win32_testing::EventSource::create({DIID_DSldWorksEvents});
 }
 
-Host::~Host() = default;
+Host::~Host() {
+  // What the host still holds of the add-in goes first: releasing it may call back into the host's objects.
+  if (state_->page) state_->page->dropHandler();
+  if (state_->callback) state_->callback->Release();
+  state_->callback = nullptr;
+  state_->applicationEvents->Release();
+}
 
 Document& Host::addDocument(const std::string& pathName, LONG type) {
   auto sim = std::make_unique<SimDocument>(*state_, pathName, type);
+  const IID& events = type == 1 ? DIID_DPartDocEvents : type == 2 ? DIID_DAssemblyDocEvents : DIID_DDrawingDocEvents;
+  sim->events = win32_testing::EventSource::create({events});
+  sim->openAt = state_->open.insert(state_->open.end(), sim.get());
+  sim->isOpen = true;
   state_->documentsByPath[pathName] = sim.get();
   documents_.push_back(std::unique_ptr<Document>(new Document(sim.get())));
   state_->documents.push_back(std::move(sim));
@@ -269,6 +280,8 @@ Document& Host::addDocument(const std::string& pathName, LONG type) {
 Document& Host::part(const std::string& pathName) { return addDocument(pathName, 1); }
 
 Document& Host::assembly(const std::string& pathName) { return addDocument(pathName, 2); }
+
+Document& Host::drawing(const std::string& pathName) { return addDocument(pathName, 3); }
 
 ISldWorks* Host::application() { return static_cast<SimApplication*>(state_->application.get()); }
 

@@ -8,7 +8,13 @@
 namespace sldworks_testing {
 
 template <>
-const IID& iidOf<ISldWorks>() { return IID_ISldWorks; }
+const IID& iidOf<DispatchStub<ISldWorks>>() { return IID_ISldWorks; }
+template <>
+const IID& iidOf<DispatchStub<IUserUnit>>() { return IID_IUserUnit; }
+template <>
+const IID& iidOf<DispatchStub<IPropertyManagerPageGroup>>() { return IID_IPropertyManagerPageGroup; }
+template <>
+const IID& iidOf<DispatchStub<IPropertyManagerPage2>>() { return IID_IPropertyManagerPage2; }
 template <>
 const IID& iidOf<IModelDoc2>() { return IID_IModelDoc2; }
 template <>
@@ -36,23 +42,6 @@ const IID& iidOf<IMathVector>() { return IID_IMathVector; }
 template <>
 const IID& iidOf<IFrame>() { return IID_IFrame; }
 
-namespace {
-
-bool failed(const Fault* fault) { return fault && fault->kind == Fault::Failure; }
-bool is(const Fault* fault, Fault::Kind kind) { return fault && fault->kind == kind; }
-
-BSTR text(const std::string& utf8) {
-  const std::u16string wide = win32_testing::toUtf16(utf8);
-  return SysAllocStringLen(wide.data(), UINT(wide.size()));
-}
-
-template <class Interface>
-Interface* handOut(Interface* object) {
-  if (object) object->AddRef();
-  return object;
-}
-
-}  // namespace
 
 // ---- configuration
 

@@ -5,7 +5,11 @@
 
 #include <sldworks_testing/host.hpp>
 
+#include <win32_testing/controls.hpp>
+#include <win32_testing/server.hpp>
+
 #include <deque>
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 namespace sldworks_testing {
 
 class SimObject;
+class SimUserUnit;
 
 struct Host::State {
   struct Rule {
@@ -38,6 +43,18 @@ struct Host::State {
   std::vector<SaveRecord> saves;
   long overReleases = 0;
 
+  /// The open documents in the order the host walks them.
+  std::list<SimDocument*> open;
+  win32_testing::EventSource* applicationEvents = nullptr;
+  double unitFactor = 1.0;
+  IDispatch* callback = nullptr;
+  LONG callbackCookie = 0;
+  LONG callbackModule = 0;
+  std::vector<MenuRecord> menus;
+  std::vector<MenuItemRecord> menuItems;
+  std::vector<SaveAsTypeRecord> saveAsTypes;
+  SimPage* page = nullptr;
+
   /// Journals the call and returns the fault injected for it, if any.
   const Fault* enter(const char* method, const std::string& label, const std::string& arguments = std::string());
   /// Keeps an object made during a call alive for the host's lifetime.
@@ -50,6 +67,22 @@ struct Host::State {
   }
   long outstanding() const;
 };
+
+inline bool failed(const Fault* fault) { return fault && fault->kind == Fault::Failure; }
+inline bool is(const Fault* fault, Fault::Kind kind) { return fault && fault->kind == kind; }
+
+/// A new BSTR of UTF-8 text.
+inline BSTR text(const std::string& utf8) {
+  const std::u16string wide = win32_testing::toUtf16(utf8);
+  return SysAllocStringLen(wide.data(), UINT(wide.size()));
+}
+
+/// The object with one more reference, for the caller.
+template <class Interface>
+Interface* handOut(Interface* object) {
+  if (object) object->AddRef();
+  return object;
+}
 
 /// Reference counting shared by every simulated object.
 class SimObject {
@@ -75,6 +108,24 @@ class SimObject {
 
 template <class Interface>
 const IID& iidOf();
+
+/// IDispatch of an object the host hands out as IDispatch; early-bound callers never invoke it.
+template <class Base>
+class DispatchStub : public Base {
+ public:
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (count) *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+};
 
 /// IUnknown for an object with one host interface.
 template <class Interface>
@@ -167,6 +218,10 @@ class SimDocument : public Sim<IModelDoc2> {
   HRESULT STDMETHODCALLTYPE SaveAs(BSTR pathName, LONG version, LONG options, LONG* errors, LONG* warnings,
                                    VARIANT_BOOL* saved) override;
   HRESULT STDMETHODCALLTYPE IFirstFeature(IFeature** feature) override;
+  HRESULT STDMETHODCALLTYPE IGetNext(IModelDoc2** next) override;
+  HRESULT STDMETHODCALLTYPE IGetUserUnit(LONG unitType, IDispatch** unit) override;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ~SimDocument() override;
 
   const std::string& path() const { return path_; }
   LONG type() const { return type_; }
@@ -186,6 +241,12 @@ class SimDocument : public Sim<IModelDoc2> {
   LONG lengthUnit = 0;
   LONG version = 1;
   bool visible = false;
+  double unitFactor = 1.0;
+  /// The document's events: one connection point, of its own kind.
+  win32_testing::EventSource* events = nullptr;
+  /// Its place among the open documents, when open.
+  std::list<SimDocument*>::iterator openAt;
+  bool isOpen = false;
 
  protected:
   void* facet(REFIID riid) override;
@@ -270,9 +331,24 @@ class SimMassProperty : public Sim<IMassProperty> {
   std::string label_;
 };
 
-class SimApplication : public Sim<ISldWorks> {
+class SimApplication : public Sim<DispatchStub<ISldWorks>> {
  public:
   using Sim::Sim;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  HRESULT STDMETHODCALLTYPE IGetFirstDocument2(IModelDoc2** document) override;
+  HRESULT STDMETHODCALLTYPE SetAddinCallbackInfo(LONG moduleHandle, IDispatch* handler, LONG cookie,
+                                                 VARIANT_BOOL* done) override;
+  HRESULT STDMETHODCALLTYPE AddMenu(LONG documentType, BSTR menu, LONG position, LONG* result) override;
+  HRESULT STDMETHODCALLTYPE AddMenuItem2(LONG documentType, LONG cookie, BSTR item, LONG position, BSTR callback,
+                                         BSTR enableMethod, BSTR hint, LONG* result) override;
+  HRESULT STDMETHODCALLTYPE RemoveMenu(LONG documentType, BSTR menu, BSTR module, VARIANT_BOOL* done) override;
+  HRESULT STDMETHODCALLTYPE AddFileSaveAsItem2(LONG cookie, BSTR callback, BSTR description, BSTR extension,
+                                               LONG documentType, VARIANT_BOOL* done) override;
+  HRESULT STDMETHODCALLTYPE RemoveFileSaveAsItem2(LONG cookie, BSTR callback, BSTR description, BSTR extension,
+                                                  LONG documentType, VARIANT_BOOL* done) override;
+  HRESULT STDMETHODCALLTYPE IGetUserUnit(LONG unitType, IDispatch** unit) override;
+  HRESULT STDMETHODCALLTYPE CreatePropertyManagerPage(BSTR title, LONG options, IUnknown* handler, LONG* errors,
+                                                      IDispatch** page) override;
   HRESULT STDMETHODCALLTYPE get_ActiveDoc(IModelDoc2** document) override;
   HRESULT STDMETHODCALLTYPE get_RevisionNumber(BSTR* revision) override;
   HRESULT STDMETHODCALLTYPE GetUserPreferenceToggle(LONG preference, VARIANT_BOOL* value) override;
@@ -384,6 +460,108 @@ class SimFrame : public Sim<IFrame> {
  public:
   using Sim::Sim;
   HRESULT STDMETHODCALLTYPE GetHWnd(HWND* window) override;
+};
+
+/// A user unit with its conversion factor.
+class SimUserUnit : public Sim<DispatchStub<IUserUnit>> {
+ public:
+  SimUserUnit(Host::State& host, std::string label, double factor, bool answers)
+      : Sim(host), label_(std::move(label)), factor_(factor), answers_(answers) {}
+  HRESULT STDMETHODCALLTYPE GetConversionFactor(double* factor) override;
+
+ protected:
+  void* facet(REFIID riid) override {
+    if (riid == IID_IDispatch) return static_cast<IDispatch*>(this);
+    if (riid == IID_IUserUnit && !answers_) return nullptr;
+    return Sim::facet(riid);
+  }
+
+ private:
+  std::string label_;
+  double factor_;
+  bool answers_;
+};
+
+/// One control of a page: a label, an option button or a text box.
+class SimControl : public DispatchStub<IDispatch>,
+                   public IPropertyManagerPageOption,
+                   public IPropertyManagerPageLabel,
+                   public IPropertyManagerPageTextbox,
+                   public IPropertyManagerPageControl,
+                   public SimObject {
+ public:
+  SimControl(Host::State& host, LONG id, SHORT type, std::string caption, SHORT align, LONG options, std::string tip,
+             LONG group)
+      : SimObject(host), id(id), type(type), caption(std::move(caption)), align(align), options(options),
+        tip(std::move(tip)), group(group), text(this->caption) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return release(); }
+  HRESULT STDMETHODCALLTYPE get_Checked(VARIANT_BOOL* value) override;
+  HRESULT STDMETHODCALLTYPE put_Checked(VARIANT_BOOL value) override;
+  HRESULT STDMETHODCALLTYPE get_Text(BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE put_Text(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE put_Enabled(VARIANT_BOOL value) override;
+
+  LONG id;
+  SHORT type;
+  std::string caption;
+  SHORT align;
+  LONG options;
+  std::string tip;
+  LONG group;
+  std::string text;
+  VARIANT_BOOL checked = 0;
+  bool enabled = true;
+};
+
+/// A group of a page.
+class SimGroup : public Sim<DispatchStub<IPropertyManagerPageGroup>> {
+ public:
+  SimGroup(Host::State& host, SimPage* page, LONG id) : Sim(host), page_(page), id_(id) {}
+  HRESULT STDMETHODCALLTYPE AddControl(LONG id, SHORT controlType, BSTR caption, SHORT leftAlign, LONG options,
+                                       BSTR tip, IDispatch** control) override;
+
+ protected:
+  void* facet(REFIID riid) override {
+    if (riid == IID_IDispatch) return static_cast<IDispatch*>(this);
+    return Sim::facet(riid);
+  }
+
+ private:
+  SimPage* page_;
+  LONG id_;
+};
+
+/// A property-manager page; it holds its handler until it is closed.
+class SimPage : public Sim<DispatchStub<IPropertyManagerPage2>> {
+ public:
+  SimPage(Host::State& host, std::string title, LONG options, IPropertyManagerPage2Handler2* handler)
+      : Sim(host), title(std::move(title)), options(options), handler(handler) {}
+  HRESULT STDMETHODCALLTYPE SetMessage(BSTR message, LONG style, VARIANT_BOOL* done) override;
+  HRESULT STDMETHODCALLTYPE AddGroupBox(LONG id, BSTR caption, LONG options, IDispatch** group) override;
+  HRESULT STDMETHODCALLTYPE Show(LONG* result) override;
+  HRESULT STDMETHODCALLTYPE Close(VARIANT_BOOL okay) override;
+  /// Lets go of the handler.
+  void dropHandler();
+  SimControl* control(LONG id) const;
+
+  std::string title;
+  LONG options;
+  IPropertyManagerPage2Handler2* handler;
+  std::string message;
+  LONG messageStyle = 0;
+  std::vector<std::string> layout;
+  std::vector<SimControl*> controls;
+  std::map<LONG, SimControl*> controlsById;
+  bool shown = false;
+  bool closed = false;
+
+ protected:
+  void* facet(REFIID riid) override {
+    if (riid == IID_IDispatch) return static_cast<IDispatch*>(this);
+    return Sim::facet(riid);
+  }
 };
 
 }  // namespace sldworks_testing

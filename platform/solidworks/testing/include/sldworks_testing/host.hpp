@@ -4,6 +4,7 @@
 // reference counts, and failure injection for any call. Product code never
 // includes this header.
 
+#include <atlbase.h>
 #include <sldworks.h>
 
 #include <array>
@@ -42,6 +43,7 @@ struct Fault {
     ShortArray,     ///< an array result holds fewer values than it should
     MistypedArray,  ///< an array result holds values of another type
     Throws,         ///< the call throws std::bad_alloc, as memory running out in the caller's process would
+    WrongInterface, ///< the call hands out an object that answers none of the interfaces expected of it
   };
   Kind kind = Failure;
   HRESULT code = E_FAIL;
@@ -142,6 +144,8 @@ class Document {
   Document& coordinateSystem(const std::string& name, const Transform& placement);
   /// Adds a top-level feature of any kind.
   Document& feature(const std::string& typeName, const std::string& name);
+  /// The factor of the document's length unit (metres into the unit; 1 unless set).
+  Document& unitFactor(double factor);
 
  private:
   friend class Host;
@@ -162,6 +166,71 @@ struct SaveRecord {
   LONG preference211 = 0;
 };
 
+/// A menu the add-in added.
+struct MenuRecord {
+  LONG documentType = 0;
+  std::string text;
+  LONG position = 0;
+};
+
+/// A menu item the add-in added; absent texts (null BSTRs) are empty with their flag false.
+struct MenuItemRecord {
+  LONG documentType = 0;
+  LONG cookie = 0;
+  std::string text;
+  LONG position = 0;
+  std::string callback;
+  bool hasCallback = false;
+  bool hasEnableMethod = false;
+  std::string hint;
+  bool hasHint = false;
+};
+
+/// A Save-As file type the add-in added.
+struct SaveAsTypeRecord {
+  LONG cookie = 0;
+  std::string callback;
+  std::string description;
+  std::string extension;
+  LONG documentType = 0;
+};
+
+class SimPage;
+
+/// The property-manager page an add-in made, as a user sees and uses it.
+class PropertyPage {
+ public:
+  const std::string& title() const;
+  LONG options() const;
+  /// The message and its style.
+  const std::string& message() const;
+  LONG messageStyle() const;
+  /// One line per group ("group <id> '<caption>' <options>") and per control, in order
+  /// ("control <id> type <type> '<caption>' align <alignment> options <options> tip '<tip>'").
+  std::vector<std::string> layout() const;
+  bool shown() const;
+  bool closed() const;
+
+  std::string text(LONG id) const;
+  /// Types into a text box: replaces its text.
+  void type(LONG id, const std::string& text);
+  /// The option's checked state as last set (any non-zero value is checked).
+  VARIANT_BOOL checked(LONG id) const;
+  bool enabled(LONG id) const;
+  /// Clicks an option button: checks it, unchecks the other options of its group and notifies the handler
+  /// (its option-check notification); the handler's result.
+  HRESULT click(LONG id);
+  /// Presses OK: the handler's close notification with reason 1; the page closes when it answers 0.
+  HRESULT ok();
+  /// The handler the page reports to; null when it has none.
+  IPropertyManagerPage2Handler2* handler() const;
+
+ private:
+  friend class Host;
+  explicit PropertyPage(SimPage* sim) : sim_(sim) {}
+  SimPage* sim_;
+};
+
 /// The simulated host. It owns every object it hands out and outlives them;
 /// reference counts are kept only to see that callers balance them.
 class Host {
@@ -174,6 +243,38 @@ class Host {
   /// Adds an open document, invisible until shown or activated.
   Document& part(const std::string& pathName);
   Document& assembly(const std::string& pathName);
+  Document& drawing(const std::string& pathName);
+  /// Closes an open document: its documents events get event 2 (their results returned), then it leaves the
+  /// open documents.
+  std::vector<HRESULT> close(Document& document);
+  /// Reports a document's file as opened: application event 11 with its path (results returned).
+  std::vector<HRESULT> reportOpened(Document& document);
+  /// Fires an event of the application's or a document's event interface into every advised sink.
+  std::vector<HRESULT> fireApplicationEvent(DISPID dispid, std::vector<CComVariant> arguments = {});
+  std::vector<HRESULT> fireDocumentEvent(Document& document, DISPID dispid, std::vector<CComVariant> arguments = {});
+  /// Sinks advised on the application's and on a document's event interface.
+  std::size_t applicationSinks() const;
+  std::size_t documentSinks(const Document& document) const;
+  /// The factor of the application's length unit (1 unless set).
+  void setUnitFactor(double factor);
+
+  /// What the add-in registered: its callback object (a reference is held until it is replaced), module
+  /// handle and cookie; menus, menu items and Save-As types present now.
+  IDispatch* callbackObject() const;
+  LONG callbackCookie() const;
+  LONG callbackModuleHandle() const;
+  const std::vector<MenuRecord>& menus() const;
+  const std::vector<MenuItemRecord>& menuItems() const;
+  const std::vector<SaveAsTypeRecord>& saveAsTypes() const;
+  /// Picks the menu item of that text: calls its callback by name on the callback object. E_INVALIDARG
+  /// when there is no such item or it has no callback.
+  HRESULT pickMenuItem(const std::string& text);
+  /// Saves through the Save-As type of that description: calls its callback by name with the file name.
+  HRESULT saveAsType(const std::string& description, const std::string& fileName);
+  /// Calls a method of the callback object by name, as the host does.
+  HRESULT callByName(const std::string& name, std::vector<CComVariant> arguments = {}, VARIANT* result = nullptr);
+  /// The property-manager page made last; null when none was made.
+  PropertyPage* propertyPage();
 
   /// The application interface (no reference is taken for the caller).
   ISldWorks* application();
@@ -215,6 +316,7 @@ class Host {
 
  private:
   Document& addDocument(const std::string& pathName, LONG type);
+  std::unique_ptr<PropertyPage> page_;
 
   std::unique_ptr<State> state_;
   std::vector<std::unique_ptr<Document>> documents_;
