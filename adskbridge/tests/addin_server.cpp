@@ -286,7 +286,7 @@ std::vector<ActivationFailure> activationFailures() {
        {{kServerSource, "  get_Controls failed."}, {kServerSource, "  Add button to command bar failed."}, buildUi}},
       {"button on the new bar",
        [=](AddInHost& a) {
-         a.onObjectMade([&a, failure](HostObject& made) {
+         a.onObjectMade([=, &a](HostObject& made) {
            if (made.typeName() == "CommandBar") {
              a.controlsOf(made).fail(dispid::CommandBarControls_AddButton, failure, 4);
            }
