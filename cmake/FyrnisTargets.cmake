@@ -37,6 +37,11 @@ function(fyrnis_add_tests prefix)
     target_include_directories(${target} PRIVATE ${ARG_PRIVATE_INCLUDES}
                                ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main Threads::Threads)
+    # GCC 12's optimiser takes the std::string members of constant case tables
+    # for maybe-uninitialized; clang and the sanitizers see no such reads.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
     add_test(NAME ${target} COMMAND ${target}
              WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     set_tests_properties(${target} PROPERTIES LABELS ${prefix})
