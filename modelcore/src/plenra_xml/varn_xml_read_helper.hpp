@@ -8,6 +8,7 @@
 
 #include "modelcore/frame.hpp"
 #include "modelcore/read_helper.hpp"
+#include "plenra_xml/xml_encoding.hpp"
 
 namespace modelcore {
 
@@ -31,6 +32,9 @@ struct VarnReadHelper : ReadHelper {
     /// How deeply the subsystem being read is nested, so that a hostile file
     /// cannot exhaust the stack.
     int subsystemDepth = 0;
+    /// The element of a file's tree that the next element reader called
+    /// without a DOM element reads instead; taken by that reader.
+    const util::ReadTree::Element *treeElement = nullptr;
 };
 
 /// Records a frame under its number: the first one keeps a number unless
