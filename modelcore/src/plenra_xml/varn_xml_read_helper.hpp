@@ -6,6 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "modelcore/export.hpp"
 #include "modelcore/frame.hpp"
 #include "modelcore/read_helper.hpp"
 #include "plenra_xml/xml_encoding.hpp"
@@ -20,7 +21,7 @@ constexpr int kMaxSubsystemDepth = 500;
 
 /// State of one multibody read: frames by number and the joint ends waiting
 /// for them, resolved once the whole tree has been read.
-struct VarnReadHelper : ReadHelper {
+struct MODELCORE_API VarnReadHelper : ReadHelper {
     ~VarnReadHelper() override;
 
     /// Every frame read so far, by its reference number.
