@@ -1,7 +1,8 @@
 // Converting and writing a generated mechanism: a chain of N parts, each
 // hinged to the one before it, the first fixed in the assembly, plus a few
 // flexible sub-assemblies whose own short chains hang off the main chain.
-// The cost should grow linearly with N.
+// The cost should grow linearly with N: the counter per_instance (seconds per
+// placed instance) should stay flat from 1k to 1M.
 
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/cad2varn.hpp"
@@ -12,11 +13,13 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,25 @@ boost::shared_ptr<CadModel> chainAssembly(int count)
     return top;
 }
 
+/// Keeps freed memory in the process, so that after an untimed first pass
+/// each iteration reuses the pages of the one before: the time per instance then
+/// counts the conversion's own work rather than the first touch of fresh
+/// pages, which on some virtual machines costs more than the work itself.
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}
+
+/// The complexity, the instances per second and the time per instance.
+void reportPerInstance(benchmark::State &state, int count)
+{
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["per_instance"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ConvertAndWriteChain(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -124,14 +146,16 @@ void BM_ConvertAndWriteChain(benchmark::State &state)
         }
     }
     std::remove(file.c_str());
-    state.SetComplexityN(count);
-    state.SetItemsProcessed(state.iterations() * count);
+    reportPerInstance(state, count);
 }
 
 void BM_ConvertChain(benchmark::State &state)
 {
+    keepFreedMemory();
     const int count = static_cast<int>(state.range(0));
     const boost::shared_ptr<CadModel> top = chainAssembly(count);
+    // One untimed conversion first, whose pages the timed ones reuse.
+    modelcore::Cad2Varn(top, "bench", "chain", "today", "bench", "Chain").convertToVarnModel();
     for (auto _ : state) {
         modelcore::Cad2Varn converter(top, "bench", "chain", "today", "bench", "Chain");
         if (converter.convertToVarnModel() != TAVIT_OK) {
@@ -140,11 +164,10 @@ void BM_ConvertChain(benchmark::State &state)
         }
         benchmark::DoNotOptimize(converter.getVarnModel());
     }
-    state.SetComplexityN(count);
-    state.SetItemsProcessed(state.iterations() * count);
+    reportPerInstance(state, count);
 }
 
 } // namespace
 
-BENCHMARK(BM_ConvertChain)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_ConvertChain)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ConvertAndWriteChain)->RangeMultiplier(10)->Range(100, 100000)->Unit(benchmark::kMillisecond)->Complexity();

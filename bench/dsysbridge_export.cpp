@@ -71,6 +71,30 @@ std::unique_ptr<Host> NestedAssembly(int subAssemblies) {
   return host;
 }
 
+/// `count` part components in the top assembly, a mate between each and the next (every tenth of a type that
+/// is not translated, so the error report grows with the assembly) and `count / 10` coordinate systems.
+std::unique_ptr<Host> MatedAssembly(int count) {
+  auto host = std::make_unique<Host>();
+  host->setJournaling(false);
+  auto& top = host->assembly("/bench/Mated.SLDASM");
+  auto& placements = top.configuration("Default");
+  auto& part = host->part("/bench/Link.SLDPRT");
+  part.configuration("A").mass(1).inertia({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  for (int i = 0; i < count; ++i) {
+    placements.add(part, "A", "Link-" + std::to_string(i)).transform(Transform::translation(0, i, 0));
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::string first = "Link-" + std::to_string(i), second = "Link-" + std::to_string((i + 1) % count);
+    top.mate("Mate" + std::to_string(i), i % 10 == 0 ? 9 : i % 7, {first, 4, {0, double(i), 0, 0, 0, 1}},
+             {second, 4, {0, double(i + 1), 0, 0, 0, 1}});
+  }
+  for (int i = 0; i < count / 10; ++i) {
+    top.coordinateSystem("VARNLINK_" + std::to_string(i), Transform::translation(i, 0, 0));
+  }
+  host->activate(top);
+  return host;
+}
+
 template <std::unique_ptr<Host> (*Build)(int)>
 void ExportAssembly(benchmark::State& state) {
   const std::string xmlPath = OutputFolder() + "bench.xml";
@@ -80,6 +104,7 @@ void ExportAssembly(benchmark::State& state) {
     state.ResumeTiming();
     {
       SwExportAssemblyXML exporter(host->application(), xmlPath);
+      exporter.m_exportCoordinateSystems = 1;
       benchmark::DoNotOptimize(exporter.Export());
     }
     state.PauseTiming();
@@ -95,3 +120,5 @@ void ExportAssembly(benchmark::State& state) {
 BENCHMARK(ExportAssembly<FlatAssembly>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Nested: sub-assemblies of 100 parts each (10 and 100 of them: 1,000 and 10,000 components).
 BENCHMARK(ExportAssembly<NestedAssembly>)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+// Mated: 1,000 and 10,000 components with as many mates (a tenth reported) and a tenth as many coordinate systems.
+BENCHMARK(ExportAssembly<MatedAssembly>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

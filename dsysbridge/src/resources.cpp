@@ -32,13 +32,29 @@ constexpr STRINGTABLE_ENTRY stringTable[] = {
      u"causes of failure."},
 };
 
+/// The error dialog: a message box above a box of details, OK and Help below. Control 1002 is transparent
+/// (extended style 0x20) on Windows; the stand-in's templates carry no extended styles.
+constexpr DLGITEM_RESOURCE errorDialogItems[] = {
+    {0x50010001, IDOK, 262, 297, 50, 14, u"BUTTON", u"OK"},
+    {0x50B11884, IDC_ERROR_DETAILS, 7, 70, 364, 224, u"RichEdit20A", u""},
+    {0x50010804, IDC_ERROR_MESSAGE, 7, 7, 364, 63, u"RichEdit20A", u""},
+    {0x50010000, IDC_ERROR_HELP, 321, 297, 50, 14, u"BUTTON", u"Help"},
+};
+constexpr DLG_RESOURCE dialogs[] = {
+    {IDD_ERROR_DIALOG, 0x80C800C8, u"Dialog", u"MS Shell Dlg", 8, 0, 0, 378, 318, errorDialogItems,
+     UINT(sizeof errorDialogItems / sizeof errorDialogItems[0])},
+};
+
 constexpr MODULE_RESOURCES moduleResources = {u"dsysbridge", stringTable,
-                                              UINT(sizeof stringTable / sizeof stringTable[0]), nullptr, 0};
+                                              UINT(sizeof stringTable / sizeof stringTable[0]), dialogs,
+                                              UINT(sizeof dialogs / sizeof dialogs[0])};
 
 HMODULE AddinModule() {
   static const HMODULE module = RegisterModuleResources(&moduleResources);
   return module;
 }
+
+HINSTANCE addinInstanceHandle = nullptr;
 
 /// Narrows with a first guess at the size, then with the size the conversion asks for; empty when it cannot.
 bool Narrow(const WCHAR* text, int length, std::size_t guess, std::string& out) {
@@ -62,6 +78,12 @@ bool Narrow(const WCHAR* text, int length, std::size_t guess, std::string& out) 
 }
 
 }  // namespace
+
+HINSTANCE AddinResourceModule() { return AddinModule(); }
+
+HINSTANCE AddinInstanceHandle() { return addinInstanceHandle; }
+
+void SetAddinInstanceHandle(HINSTANCE instance) { addinInstanceHandle = instance; }
 
 std::string LoadResourceString(UINT id) {
   const WCHAR* text = nullptr;

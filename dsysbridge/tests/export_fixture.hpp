@@ -130,3 +130,56 @@ struct Gearbox {
   sldworks_testing::Document& shaft;
   sldworks_testing::Document& gearbox;
 };
+
+/// The Gearbox with a mate of every type code, an unknown one and one
+/// without its second entity; the flexible Shaft's own mates; and coordinate
+/// systems in every document, named with the prefix at the start, in the
+/// middle and at the end, in other letter case, without it, and nested below
+/// the mate group.
+inline void AddMatesAndFrames(Gearbox& model) {
+  using sldworks_testing::MateSide;
+  using sldworks_testing::Transform;
+  auto& gearbox = model.gearbox;
+  gearbox.coordinateSystem("VARNLINK_Base", Transform::translation(0, 0, 1));
+  gearbox.coordinateSystem("Top_VARNLINK_Mid", QuarterTurnZ(0, 0, 0));
+  gearbox.feature("RefPlane", "VARNLINK_Plane");
+  gearbox.coordinateSystem("Axis_VARNLINK_", Transform::translation(0.5, 0, 0));
+  gearbox.coordinateSystem("varnlink_Lower", Transform::identity());
+  gearbox.coordinateSystem("Origin", Transform::identity());
+
+  gearbox.mate("Coincident1", 0, {"Bracket-1", 3, {1, 0, 0, 0, 0, 1}}, {"Shaft-1", 3, {0, 1, 0, 0, 0, 1}});
+  gearbox.mate("Concentric1", 1, {"Bracket-1", 4, {1, 0.5, 0, 0, 0, 1}},
+               {"Shaft-2/Bracket-1", 4, {2, 1, 0.5, 1, 0, 0}});
+  gearbox.mateGroupFeature("CoordSys", "VARNLINK_Inner");
+  gearbox.mate("Perpendicular1", 2, {"Bracket-1", 1, {1, 0, 0.25, 1, 0, 0}}, {"Shaft-1", 11, {0.5, 1, 0, 0, 1, 0}});
+  gearbox.mate("Parallel1", 3, {"Bracket-1", 3, {1, 0, 0, 0, 1, 0}}, {"Shaft-1", 1, {0, 1.5, 0, 0, 1, 0}});
+  gearbox.mate("Tangent1", 4, {"Bracket-1", 5, {1.25, 0, 0, 9, 9, 9, 0.25}}, {"Shaft-1", 3, {0, 1, 0.75, 0, 0, -1}});
+  gearbox.mate("Hidden1", 0, {"Bracket-1", 3, {1, 0, 0, 0, 0, 1}}, {"Shaft-1", 3, {0, 1, 0, 0, 0, 1}})
+      .suppressed(true);
+  gearbox.mate("Distance1", 5, {"Bracket-1", 0, {1, 0, 0}}, {"Shaft-1", 7, {0, 1, 0, 0, 0, 1, 0.5, 0.25}});
+  gearbox.mate("Angle1", 6, {"Bracket-1", 2, {1, 0, 0, 0, 0, 1, 0.125}}, {"Shaft-1", 3, {0, 1, 0, 1, 0, 0}});
+  gearbox.mate("Gear1", 12, {"Bracket-1", 6, {}}, {"Shaft-1", 8, {0, 1, 0, 0, 0, 1}}).typeName("MateGear");
+  gearbox.mate("Width1", 0).entity({"Bracket-1", 3, {1, 0, 0, 0, 0, 1}});
+
+  model.shaft.coordinateSystem("VARNLINK_Shaft", Transform::translation(0, 0, 0.25));
+  model.shaft.mate("ShaftCoincident", 0, {"Bracket-1", 3, {0, 0, 0.5, 0, 0, 1}},
+                   {"Bracket-3", 3, {0, 0.25, 0, 0, 1, 0}});
+  model.shaft.mate("ShaftLoose", 0, {"Bracket-1", 3, {0, 0, 0.5, 0, 0, 1}}, {"", 3, {0, 0, 0, 0, 0, 1}});
+
+  model.bracket.coordinateSystem("VARNLINK_Hole", QuarterTurnZ(0.125, 0, 0));
+}
+
+/// Robot.SLDASM places Link.SLDPRT as Link-1 at (1, 0, 0), Link-2 at (0, 2, 0) and a suppressed Link-3.
+struct Robot {
+  explicit Robot(sldworks_testing::Host& host)
+      : link(host.part("/models/Link.SLDPRT")), robot(host.assembly("/models/Robot.SLDASM")) {
+    link.configuration("Default");
+    auto& top = robot.configuration("Default");
+    top.add(link, "Default", "Link-1").transform(sldworks_testing::Transform::translation(1, 0, 0));
+    top.add(link, "Default", "Link-2").transform(sldworks_testing::Transform::translation(0, 2, 0));
+    top.add(link, "Default", "Link-3").suppression(0);
+    host.activate(robot);
+  }
+  sldworks_testing::Document& link;
+  sldworks_testing::Document& robot;
+};

@@ -11,8 +11,6 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <memory>
-
 namespace exportgate {
 
 /// What a handle holds, so that a handle of another kind is refused.
@@ -26,48 +24,43 @@ template <> struct KindOf<modelcore::CadCS> { static constexpr HandleKind value 
 template <> struct KindOf<modelcore::Constrain> { static constexpr HandleKind value = HandleKind::Constrain; };
 template <> struct KindOf<modelcore::Cad2Varn> { static constexpr HandleKind value = HandleKind::Cad2Varn; };
 
-} // namespace exportgate
+// The process-wide table of live handles. A handle is a number that is never
+// handed out twice, not an address, so a released handle stays unknown even
+// when its memory has been reused, and a foreign pointer is never followed.
 
-/// The holder behind a TavitHandle: one shared owner of one object, and its kind.
-struct tavit_object {
-    explicit tavit_object(exportgate::HandleKind kind) : kind(kind) {}
-    virtual ~tavit_object() = default;
-    tavit_object(const tavit_object &) = delete;
-    tavit_object &operator=(const tavit_object &) = delete;
+/// A new live handle sharing the object (which may be empty).
+TavitHandle registerHandle(HandleKind kind, boost::shared_ptr<void> object);
+/// Whether the handle is live and of the kind; when it is, *object shares what it holds.
+bool lookUpHandle(TavitHandle handle, HandleKind kind, boost::shared_ptr<void> *object);
+/// Removes a live handle, true when it was one; its object is let go after the table is unlocked.
+bool unregisterHandle(TavitHandle handle);
 
-    const exportgate::HandleKind kind;
-};
-
-namespace exportgate {
-
+/// Whether the handle is a live handle of kind T; when it is, *object shares what it holds.
 template <class T>
-struct Holder final : tavit_object {
-    explicit Holder(boost::shared_ptr<T> object) : tavit_object(KindOf<T>::value), object(std::move(object)) {}
-    boost::shared_ptr<T> object;
-};
-
-/// The holder when the handle is one of kind T, else null.
-template <class T>
-Holder<T> *holderOf(TavitHandle handle)
+bool lookUp(TavitHandle handle, boost::shared_ptr<T> *object)
 {
-    return handle && handle->kind == KindOf<T>::value ? static_cast<Holder<T> *>(handle) : nullptr;
+    boost::shared_ptr<void> held;
+    if (!lookUpHandle(handle, KindOf<T>::value, &held))
+        return false;
+    *object = boost::static_pointer_cast<T>(held);
+    return true;
 }
 
-/// The object of a handle of kind T; a null handle, one of another kind or one holding nothing is rejected.
+/// The object of a handle of kind T; a handle that is not live, of another kind or holding nothing is rejected.
 template <class T>
-const boost::shared_ptr<T> &requireObject(TavitHandle handle)
+boost::shared_ptr<T> requireObject(TavitHandle handle)
 {
-    Holder<T> *holder = holderOf<T>(handle);
-    if (!holder || !holder->object)
-        throw RejectedArgument("handle of another kind or holding nothing");
-    return holder->object;
+    boost::shared_ptr<T> object;
+    if (!lookUp(handle, &object) || !object)
+        throw RejectedArgument("not a live handle of this kind, or holding nothing");
+    return object;
 }
 
 /// Stores a new handle of the object in *out.
 template <class T>
 int handOut(TavitHandle *out, boost::shared_ptr<T> object)
 {
-    *out = new Holder<T>(std::move(object));
+    *out = registerHandle(KindOf<T>::value, boost::shared_ptr<void>(std::move(object)));
     return 0;
 }
 

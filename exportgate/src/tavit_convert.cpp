@@ -72,13 +72,13 @@ int tavit_write_xml(char **outLog, TavitHandle cad2varn, const char *xmlFile)
         return 1;
     *outLog = nullptr;
     return guarded([&] {
-        Cad2Varn &converter = *requireObject<Cad2Varn>(cad2varn);
+        const boost::shared_ptr<Cad2Varn> converter = requireObject<Cad2Varn>(cad2varn);
         const std::string file = requireText(xmlFile);
         // Writing is offered only while Calvora, which will load the file, can be reached.
         if (!modelcore::RemoteCalvora::instance()->connect())
             return calvoraUnreachable;
         std::string log;
-        const int result = converter.writeToXML(log, file);
+        const int result = converter->writeToXML(log, file);
         if (result == 1)
             return 1;
         *outLog = newBuffer(log);

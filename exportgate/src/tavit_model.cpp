@@ -38,14 +38,12 @@ bool wouldPlaceItself(const CadModel *parent, const boost::shared_ptr<CadModel> 
 }
 
 /// The path of an optional constraint component: none for a null handle or one holding nothing.
-const AssemComp *optionalComponent(TavitHandle handle)
+boost::shared_ptr<AssemComp> optionalComponent(TavitHandle handle)
 {
-    if (!handle)
-        return nullptr;
-    Holder<AssemComp> *holder = holderOf<AssemComp>(handle);
-    if (!holder)
-        throw RejectedArgument("constraint component of another kind");
-    return holder->object.get();
+    boost::shared_ptr<AssemComp> component;
+    if (handle && !lookUp(handle, &component))
+        throw RejectedArgument("constraint component that is not a live path handle");
+    return component;
 }
 
 /// Reads one flag of an instance into *out as 0 or 1.
@@ -118,12 +116,12 @@ int tavit_create_constrain(TavitHandle *out, const char *name, TavitConstrainTyp
                            const double axis1[3], const double location2[3], const double axis2[3])
 {
     return guardedCreate(out, [&] {
-        const AssemComp *first = optionalComponent(comp1);
-        const AssemComp *second = optionalComponent(comp2);
+        const boost::shared_ptr<AssemComp> first = optionalComponent(comp1);
+        const boost::shared_ptr<AssemComp> second = optionalComponent(comp2);
         if (!first && !second)
             return noComponent;
         const std::string nameText = requireText(name);
-        return handOut(out, boost::make_shared<Constrain>(nameText, type, first, second, geom1, geom2,
+        return handOut(out, boost::make_shared<Constrain>(nameText, type, first.get(), second.get(), geom1, geom2,
                                                           requireArray(location1), requireArray(axis1),
                                                           requireArray(location2), requireArray(axis2)));
     });
@@ -132,8 +130,8 @@ int tavit_create_constrain(TavitHandle *out, const char *name, TavitConstrainTyp
 int tavit_add_refincadmodel(TavitHandle cadModel, TavitHandle cadModelRef)
 {
     return guarded([&] {
-        const boost::shared_ptr<CadModel> &parent = requireObject<CadModel>(cadModel);
-        const boost::shared_ptr<CadModelRef> &child = requireObject<CadModelRef>(cadModelRef);
+        const boost::shared_ptr<CadModel> parent = requireObject<CadModel>(cadModel);
+        const boost::shared_ptr<CadModelRef> child = requireObject<CadModelRef>(cadModelRef);
         // Every walk of a CAD model descends unguarded: a model that places itself must never arise.
         if (wouldPlaceItself(parent.get(), child->getCadModel()))
             throw RejectedArgument("the model would place itself");
@@ -211,6 +209,6 @@ int tavit_set_refflexibleflag(TavitHandle cadModelRef, int flexible)
 
 int tavit_release_object(TavitHandle handle)
 {
-    delete handle;
-    return 0;
+    // Null is ignored; anything else that is not a live handle, a released one included, is refused.
+    return guarded([handle] { return !handle || unregisterHandle(handle) ? 0 : 1; });
 }

@@ -18,23 +18,24 @@ enum Kind { Model, Ref, CS, Comp, Constraint, Converter, KindCount };
 /// One live handle of every kind.
 class ArgumentChecks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(0, tavit_create_cadmodel(&handles[Model], "part", 1, zeros, zeros, 1, 1, "part.step", nullptr));
-        ASSERT_EQ(0, tavit_create_cadmodelref(&handles[Ref], "part", "1", handles[Model], identity, zeros, 1, 0, 0,
-                                              nullptr));
-        ASSERT_EQ(0, tavit_create_cadcs(&handles[CS], "cs", "2", identity, zeros));
-        ASSERT_EQ(0, tavit_create_assemcomp(&handles[Comp]));
-        ASSERT_EQ(0, tavit_add_refincomp(handles[Comp], handles[Ref]));
-        ASSERT_EQ(0, tavit_create_constrain(&handles[Constraint], "mate", TavitConstrainType(0), handles[Comp],
-                                            nullptr, TavitGeomType(0), TavitGeomType(0), zeros, zeros, zeros,
-                                            zeros));
-        ASSERT_EQ(0, tavit_create_cad2varn(&handles[Converter], handles[Model], "a", "b", "c", "d", "e"));
-    }
+    void SetUp() override { makeOneOfEachKind(handles); }
     void TearDown() override
     {
         for (TavitHandle handle : handles)
             EXPECT_EQ(0, tavit_release_object(handle));
+    }
+
+    static void makeOneOfEachKind(std::array<TavitHandle, KindCount> &made)
+    {
+        ASSERT_EQ(0, tavit_create_cadmodel(&made[Model], "part", 1, zeros, zeros, 1, 1, "part.step", nullptr));
+        ASSERT_EQ(0, tavit_create_cadmodelref(&made[Ref], "part", "1", made[Model], identity, zeros, 1, 0, 0,
+                                              nullptr));
+        ASSERT_EQ(0, tavit_create_cadcs(&made[CS], "cs", "2", identity, zeros));
+        ASSERT_EQ(0, tavit_create_assemcomp(&made[Comp]));
+        ASSERT_EQ(0, tavit_add_refincomp(made[Comp], made[Ref]));
+        ASSERT_EQ(0, tavit_create_constrain(&made[Constraint], "mate", TavitConstrainType(0), made[Comp], nullptr,
+                                            TavitGeomType(0), TavitGeomType(0), zeros, zeros, zeros, zeros));
+        ASSERT_EQ(0, tavit_create_cad2varn(&made[Converter], made[Model], "a", "b", "c", "d", "e"));
     }
 
     std::array<TavitHandle, KindCount> handles{};
@@ -67,11 +68,12 @@ struct HandleParameter {
     std::function<int(const Handles &, TavitHandle)> call;
 };
 
-TEST_F(ArgumentChecks, HandleOfAnotherKindOrNullGivesOne)
+/// Every parameter that takes a handle, one call each with the handle under test in that place.
+std::vector<HandleParameter> handleParameters()
 {
-    const TavitConstrainType rigid = TavitConstrainType(7);
-    const TavitGeomType plane = TavitGeomType(0);
-    const HandleParameter rows[] = {
+    static const TavitConstrainType rigid = TavitConstrainType(7);
+    static const TavitGeomType plane = TavitGeomType(0);
+    return {
         {"tavit_create_cadmodelref", Model, false, [](const Handles &, TavitHandle bad) {
              OutHandle out;
              return tavit_create_cadmodelref(&out.value, "r", "", bad, identity, zeros, 1, 0, 0, nullptr);
@@ -141,7 +143,11 @@ TEST_F(ArgumentChecks, HandleOfAnotherKindOrNullGivesOne)
              return result;
          }},
     };
-    for (const HandleParameter &row : rows) {
+}
+
+TEST_F(ArgumentChecks, HandleOfAnotherKindOrNullGivesOne)
+{
+    for (const HandleParameter &row : handleParameters()) {
         SCOPED_TRACE(row.function);
         std::vector<TavitHandle> bad;
         if (!row.nullAccepted)
@@ -153,6 +159,30 @@ TEST_F(ArgumentChecks, HandleOfAnotherKindOrNullGivesOne)
         for (TavitHandle handle : bad)
             EXPECT_EQ(1, row.call(handles, handle));
     }
+}
+
+TEST_F(ArgumentChecks, ReleasedOrForeignHandleGivesOneEvenWhereNullIsAccepted)
+{
+    // Handles released while new ones of the same kinds are made, which may take over their memory.
+    Handles released{};
+    makeOneOfEachKind(released);
+    for (TavitHandle handle : released)
+        ASSERT_EQ(0, tavit_release_object(handle));
+    Handles successors{};
+    makeOneOfEachKind(successors);
+    const long foreignObject[4] = {};
+    const TavitHandle foreign = reinterpret_cast<TavitHandle>(const_cast<long *>(foreignObject));
+
+    for (const HandleParameter &row : handleParameters()) {
+        SCOPED_TRACE(row.function);
+        EXPECT_EQ(1, row.call(handles, released[row.kind]));
+        EXPECT_EQ(1, row.call(handles, foreign));
+    }
+    for (int kind = 0; kind < KindCount; ++kind) {
+        EXPECT_EQ(1, tavit_release_object(released[kind])) << "double release of kind " << kind;
+        EXPECT_EQ(0, tavit_release_object(successors[kind])) << "successor of kind " << kind;
+    }
+    EXPECT_EQ(1, tavit_release_object(foreign));
 }
 
 TEST_F(ArgumentChecks, HandleHoldingNothingIsRefusedWhereAnObjectIsNeeded)

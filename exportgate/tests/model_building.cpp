@@ -7,9 +7,12 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 namespace {
 
-using exportgate::holderOf;
 using modelcore::AssemComp;
 using modelcore::CadModel;
 using modelcore::CadModelRef;
@@ -45,7 +48,9 @@ void place(TavitHandle parent, const char *name, TavitHandle model)
 template <class T>
 boost::shared_ptr<T> objectOf(TavitHandle handle)
 {
-    return holderOf<T>(handle)->object;
+    boost::shared_ptr<T> object;
+    EXPECT_TRUE(exportgate::lookUp(handle, &object));
+    return object;
 }
 
 TEST(ModelBuilding, AddedObjectsOutliveTheirHandlesAndDieWithTheModel)
@@ -224,3 +229,55 @@ TEST(ModelBuilding, CreationCopiesTextsArraysAndMaterial)
 }
 
 } // namespace
+
+TEST(ModelBuilding, ReleasedHandleNoLongerReachesAnObjectThatLivesOn)
+{
+    TavitHandle part = newModel("part");
+    TavitHandle ref = newRef("p", part);
+    TavitHandle cs = nullptr;
+    ASSERT_EQ(0, tavit_create_cadcs(&cs, "origin", "7", identity, zeros));
+    const auto model = objectOf<CadModel>(part);
+    ASSERT_EQ(0, tavit_release_object(part));
+
+    EXPECT_EQ(1, tavit_cadmodel_setfilename(part, "changed.step"));
+    EXPECT_EQ(1, tavit_add_cadcs(part, cs));
+    EXPECT_EQ(1, tavit_release_object(part));
+    EXPECT_EQ("", model->getFileName());
+    EXPECT_EQ(0u, model->getCSCount());
+    EXPECT_EQ(model, objectOf<CadModelRef>(ref)->getCadModel());
+    tavit_release_object(ref);
+    tavit_release_object(cs);
+}
+
+TEST(ModelBuilding, HandlesMadeAndReleasedOnManyThreadsStayDistinct)
+{
+    constexpr int threadCount = 4;
+    constexpr int perThread = 500;
+    std::vector<std::vector<TavitHandle>> made(threadCount);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&made, t] {
+            // Each thread keeps every other handle and releases the rest at once, so the table grows and shrinks.
+            for (int i = 0; i < perThread; ++i) {
+                TavitHandle part = nullptr;
+                if (tavit_create_cadmodel(&part, "part", 1, zeros, zeros, 1, 1, "", nullptr) != 0)
+                    return;
+                if (i % 2 == 0)
+                    made[t].push_back(part);
+                else if (tavit_release_object(part) != 0 || tavit_release_object(part) != 1)
+                    return;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::set<TavitHandle> distinct;
+    for (const auto &handles : made) {
+        ASSERT_EQ(std::size_t(perThread / 2), handles.size());
+        distinct.insert(handles.begin(), handles.end());
+    }
+    EXPECT_EQ(std::size_t(threadCount * perThread / 2), distinct.size());
+    for (TavitHandle handle : distinct)
+        EXPECT_EQ(0, tavit_release_object(handle));
+}

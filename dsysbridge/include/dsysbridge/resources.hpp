@@ -26,6 +26,21 @@ enum StringId : UINT {
   IDS_CALVORA_NOT_STARTED = 17790,
 };
 
+/// The error dialog's template and its controls.
+enum DialogId : UINT {
+  IDD_ERROR_DIALOG = 14585,
+  IDC_ERROR_DETAILS = 1001,
+  IDC_ERROR_MESSAGE = 1002,
+  IDC_ERROR_HELP = 1003,
+};
+
+/// The add-in's own module, which carries its resources.
+DSYSBRIDGE_API HINSTANCE AddinResourceModule();
+/// The add-in's module instance handle as the host connection stored it; null until the first connection.
+DSYSBRIDGE_API HINSTANCE AddinInstanceHandle();
+/// Stores the module instance handle for every later resource switch.
+DSYSBRIDGE_API void SetAddinInstanceHandle(HINSTANCE instance);
+
 /// The string of that id, narrowed to the thread's ANSI code page; "Unknown Resource Identifier <id>" when missing.
 DSYSBRIDGE_API std::string LoadResourceString(UINT id);
 /// A host text narrowed to the thread's ANSI code page; null or unconvertible text gives the empty text.

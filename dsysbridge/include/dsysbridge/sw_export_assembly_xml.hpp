@@ -101,7 +101,14 @@ class DSYSBRIDGE_API SwExportAssemblyXML {
   void WriteTransform(IMathTransform* transform);
   void WriteInstancePath(IComponent2* component);
   void WriteConstraints(IModelDoc2* document);
+  void WriteConstraint(IFeature* mateFeature);
+  std::string GetConstraintElementName(LONG typeCode);
+  void WriteConstraintGeometry(IFeature* mateFeature, IMateEntity2* entity, IComponent2* component);
+  std::string GetGeometryTypeName(LONG referenceType);
+  /// Appends one error-report entry naming the mate, its instances and the string's text.
+  void RecordConstraintError(IFeature* mateFeature, UINT stringId);
   void WriteFrames(IModelDoc2* document);
+  void WriteFrame(IFeature* feature, IModelDoc2* document);
   void WriteAssemblies();
   void WriteAssembly(IModelDoc2* document);
   void WriteParts();
@@ -127,6 +134,8 @@ class DSYSBRIDGE_API SwExportAssemblyXML {
   std::string SaveGeometryFile(PartRecord& record, int format);
   std::string ClaimGeometryFileName(PartRecord& record, int format);
   CComPtr<IMathTransform> GetTransform(IComponent2* component);
+  /// Maps an entity's position and direction from the assembly's frame into the component's own.
+  void MapIntoComponentFrame(IComponent2* component, double* p, double* d);
 
   std::unique_ptr<ImportXmlWriter> m_writer;
   double m_lengthScale = 1.0;

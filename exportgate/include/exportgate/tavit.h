@@ -8,8 +8,8 @@
  *   0 success
  *   1 an error inside the call (memory exhaustion, a failure in the model
  *     library), or an argument that is not what the parameter takes: a null
- *     handle, text, array or out pointer where one is required, or a handle of
- *     another kind
+ *     handle, text, array or out pointer where one is required, a handle of
+ *     another kind, or a pointer that is not a live handle
  *   2 the converter holds no CAD model              (tavit_write_xml)
  *   3 the Plenra XML file was not written           (tavit_write_xml)
  *   4 written; some constraints became welds, the log says which (tavit_write_xml)
@@ -19,7 +19,13 @@
  *
  * Handles handed out belong to the caller, who frees each with
  * tavit_release_object; adding an object to another shares it, so handles may
- * be released right after use. Texts and arrays are copied during the call.
+ * be released right after use. The library keeps a process-wide set of the
+ * handles it has handed out and not yet released, and never hands out the
+ * same handle twice: every function given a pointer that is not one of them
+ * (a released handle, one never handed out, or null where a handle is
+ * required) returns 1 and changes no object (its out parameters are set as on
+ * any failure), and releasing a handle a second time returns 1. Texts and
+ * arrays are copied during the call.
  * Texts are zero-terminated in the process code page. Booleans are ints:
  * non-zero is true; flags read back are 0 or 1.
  */
@@ -31,7 +37,7 @@
 extern "C" {
 #endif
 
-/** Opaque handle of one CAD-model object or converter. */
+/** Opaque handle of one CAD-model object or converter; never dereferenced, by the caller or the library. */
 typedef struct tavit_object* TavitHandle;
 
 /* ---- CAD model: creation ---- */
@@ -83,7 +89,7 @@ EXPORTGATE_API int tavit_get_refflexibleflag(int* out, TavitHandle cadModelRef);
 EXPORTGATE_API int tavit_set_reffixedflag(TavitHandle cadModelRef, int fixed);
 /** Sets whether the placed sub-assembly keeps its inner mobility. */
 EXPORTGATE_API int tavit_set_refflexibleflag(TavitHandle cadModelRef, int flexible);
-/** Frees a handle (null is ignored); the object lives on while anything else shares it. */
+/** Frees a handle (null is ignored); 1 for one not live. The object lives on while anything else shares it. */
 EXPORTGATE_API int tavit_release_object(TavitHandle handle);
 
 /* ---- Units, conversion and writing ---- */

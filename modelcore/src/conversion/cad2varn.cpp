@@ -4,6 +4,7 @@
 
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/cad_model.hpp"
+#include "modelcore/cad_model_ref.hpp"
 #include "modelcore/conversion_tolerances.hpp"
 #include "modelcore/subsystem.hpp"
 #include "modelcore/varn_model.hpp"
@@ -11,6 +12,27 @@
 #include <boost/make_shared.hpp>
 
 namespace modelcore {
+
+namespace {
+
+/// The instances that a conversion of assembly turns into elements: those it
+/// places and those of the flexible sub-assemblies below, counted first so
+/// that the conversion's tables are sized once instead of growing.
+std::size_t convertedInstanceCount(const CadModel &assembly)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < assembly.getChildModelCount(); ++i) {
+        const boost::shared_ptr<const CadModelRef> ref = assembly.getChildModelAt(i);
+        if (!ref->getCadModel())
+            continue;
+        ++count;
+        if (becomesSubsystem(*ref))
+            count += convertedInstanceCount(*ref->getCadModel());
+    }
+    return count;
+}
+
+} // namespace
 
 Cad2Varn::Cad2Varn(boost::shared_ptr<CadModel> cadModel, const std::string &createdUsing,
                    const std::string &createdFrom, const std::string &createdOn,
@@ -48,12 +70,16 @@ TavitError Cad2Varn::convertToVarnModel()
     boost::shared_ptr<Subsystem> top = boost::make_shared<Subsystem>(modelName);
     boost::shared_ptr<VarnModel> model = boost::make_shared<VarnModel>(
         createdUsing, createdFrom, createdOn, createdBy, modelName, top);
+    const std::size_t instanceCount = convertedInstanceCount(*cadModel);
     ElementMap elementMap;
+    elementMap.reserve(instanceCount + 1);
     elementMap[cadModel] = top;
     top->setNodeID(modelName);
     model->setNodeID(modelName);
     InstanceMap instanceMap;
+    instanceMap.reserve(instanceCount);
     ConnectedSet connectedSet;
+    connectedSet.reserve(instanceCount + 2);
     AssemComp instancePath;
 
     TavitError result = buildSubsystem(model, top, cadModel, elementMap, instanceMap,

@@ -20,8 +20,10 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace modelcore {
 
@@ -31,47 +33,81 @@ namespace {
 /// to nothing, so creation numbers are written one up.
 void appendKeyPart(std::string &key, const CadBase *identity)
 {
-    const std::uint64_t value = identity ? identity->getCreationSequence() + 1 : 0;
-    char digits[17];
-    std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(value));
-    key.append(digits, 16);
+    static const char digits[] = "0123456789ABCDEF";
+    std::uint64_t value = identity ? identity->getCreationSequence() + 1 : 0;
+    char text[16];
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[i] = digits[value & 0xF];
+    key.append(text, 16);
 }
 
-/// The key text of one constraint side: the object that stands for it (the
-/// deepest instance of its path that became an element of its own, or the
-/// constraining assembly for a side without a component), then the instances
-/// that place that object, so that the same instance object at two places
-/// (in a sub-assembly placed twice) gives two sides. Sides of one placement
-/// order by the creation of the object that stands for them.
-std::string sideKey(const AssemComp *component, const CadModel &assembly,
-                    const AssemComp &assemblyPlacement, ElementMap &elementMap,
-                    InstanceMap &instanceMap)
+/// The key text of one constraint side, written into key: the object that
+/// stands for it (the deepest instance of its path that became an element of
+/// its own, or the constraining assembly for a side without a component),
+/// then the instances that place that object, so that the same instance
+/// object at two places (in a sub-assembly placed twice) gives two sides.
+/// Sides of one placement order by the creation of the object that stands
+/// for them.
+void writeSideKey(std::string &key, const AssemComp *component, const CadModel &assembly,
+                  const AssemComp &assemblyPlacement, const ElementMap &elementMap,
+                  const InstanceMap &instanceMap)
 {
-    std::string key;
-    InstancePlacement placement;
-    const CadBase *identity = &assembly;
-    if (component && component->getCadModelRefCount() > 0) {
-        identity = resolveComponentPlacement(*component, elementMap, instanceMap,
-                                             &assemblyPlacement, placement)
-                       .second.get();
-        if (!placement.empty())
-            placement.pop_back(); // the identity itself comes first
-    } else {
-        placement = instancePlacement(assemblyPlacement);
+    key.clear();
+    if (!component || component->getCadModelRefCount() == 0) {
+        appendKeyPart(key, &assembly);
+        for (std::size_t i = 0; i < assemblyPlacement.getCadModelRefCount(); ++i)
+            appendKeyPart(key, assemblyPlacement.getCadModelRefAt(i).get());
+        return;
     }
-    appendKeyPart(key, identity);
-    if (identity) {
-        for (const CadModelRef *instance : placement)
-            appendKeyPart(key, instance);
-    }
-    return key;
+    std::size_t depth = 0;
+    const boost::shared_ptr<const CadModelRef> identity =
+        resolveComponentBody(*component, elementMap, instanceMap, &assemblyPlacement, &depth).second;
+    appendKeyPart(key, identity.get());
+    if (!identity)
+        return;
+    for (std::size_t i = 0; i < assemblyPlacement.getCadModelRefCount(); ++i)
+        appendKeyPart(key, assemblyPlacement.getCadModelRefAt(i).get());
+    for (std::size_t i = 0; i < depth; ++i)
+        appendKeyPart(key, component->getCadModelRefAt(i).get());
 }
 
-std::string groupKey(const std::string &side1, const std::string &side2)
+/// The two side keys joined, the smaller first. '/' sorts before every
+/// digit, so a side that is a prefix of another comes first, as a shorter
+/// placement should.
+void writeGroupKey(std::string &key, const std::string &side1, const std::string &side2)
 {
-    // '/' sorts before every digit, so a side that is a prefix of another
-    // comes first, as a shorter placement should.
-    return side1 <= side2 ? side1 + "/" + side2 : side2 + "/" + side1;
+    const bool inOrder = side1 <= side2;
+    key.assign(inOrder ? side1 : side2);
+    key += '/';
+    key += inOrder ? side2 : side1;
+}
+
+/// Reused key texts, so that finding the group of a constraint allocates nothing.
+struct KeyBuffers {
+    std::string side1, side2, group;
+};
+
+void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const ElementMap &elementMap,
+                            const InstanceMap &instanceMap, AssemComp &instancePath,
+                            ConstraintGroups &groups, KeyBuffers &keys)
+{
+    for (std::size_t i = 0; i < assembly->getChildModelCount(); ++i) {
+        boost::shared_ptr<CadModelRef> ref = assembly->getChildModelAt(i);
+        if (!becomesSubsystem(*ref)) {
+            continue; // rigid sub-assemblies keep their constraints to themselves
+        }
+        instancePath.addCadModelRef(ref);
+        collectConstraintsInto(ref->getCadModel(), elementMap, instanceMap, instancePath, groups, keys);
+        instancePath.removeRefFromBack();
+    }
+
+    for (std::size_t i = 0; i < assembly->getConstrainCount(); ++i) {
+        boost::shared_ptr<const Constrain> constrain = assembly->getConstrainAt(i);
+        writeSideKey(keys.side1, constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap);
+        writeSideKey(keys.side2, constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap);
+        writeGroupKey(keys.group, keys.side1, keys.side2);
+        groups.groupOf(keys.group, assembly, instancePath).addConstrain(constrain);
+    }
 }
 
 boost::shared_ptr<Subsystem> groupSubsystem(const ConstrainToJoint &group, const ElementMap &elementMap,
@@ -83,31 +119,38 @@ boost::shared_ptr<Subsystem> groupSubsystem(const ConstrainToJoint &group, const
 
 } // namespace
 
-TavitError collectConstraints(boost::shared_ptr<VarnModel> model, boost::shared_ptr<CadModel> assembly,
+ConstrainToJoint &ConstraintGroups::groupOf(const std::string &key, const boost::shared_ptr<CadModel> &assembly,
+                                            const AssemComp &path)
+{
+    const auto found = groups.find(key);
+    if (found != groups.end())
+        return *found->second;
+    boost::shared_ptr<ConstrainToJoint> &group = groups[key];
+    group = boost::make_shared<ConstrainToJoint>(assembly, path);
+    return *group;
+}
+
+std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
+{
+    std::vector<const std::pair<const std::string, boost::shared_ptr<ConstrainToJoint>> *> entries;
+    entries.reserve(groups.size());
+    for (const auto &entry : groups)
+        entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto *left, const auto *right) { return left->first < right->first; });
+    std::vector<ConstrainToJoint *> ordered;
+    ordered.reserve(entries.size());
+    for (const auto *entry : entries)
+        ordered.push_back(entry->second.get());
+    return ordered;
+}
+
+TavitError collectConstraints(boost::shared_ptr<VarnModel>, boost::shared_ptr<CadModel> assembly,
                               ElementMap &elementMap, InstanceMap &instanceMap,
                               AssemComp &instancePath, ConstraintGroups &groups)
 {
-    for (std::size_t i = 0; i < assembly->getChildModelCount(); ++i) {
-        boost::shared_ptr<CadModelRef> ref = assembly->getChildModelAt(i);
-        if (!becomesSubsystem(*ref)) {
-            continue; // rigid sub-assemblies keep their constraints to themselves
-        }
-        instancePath.addCadModelRef(ref);
-        collectConstraints(model, ref->getCadModel(), elementMap, instanceMap, instancePath, groups);
-        instancePath.removeRefFromBack();
-    }
-
-    for (std::size_t i = 0; i < assembly->getConstrainCount(); ++i) {
-        boost::shared_ptr<const Constrain> constrain = assembly->getConstrainAt(i);
-        const std::string key = groupKey(
-            sideKey(constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap),
-            sideKey(constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap));
-        boost::shared_ptr<ConstrainToJoint> &group = groups[key];
-        if (!group) {
-            group = boost::make_shared<ConstrainToJoint>(assembly, instancePath);
-        }
-        group->addConstrain(constrain);
-    }
+    KeyBuffers keys;
+    collectConstraintsInto(assembly, elementMap, instanceMap, instancePath, groups, keys);
     return TAVIT_OK;
 }
 
@@ -121,8 +164,8 @@ TavitError addJointsFromConstraints(std::string &errorLog, boost::shared_ptr<Var
     ConstraintGroups groups;
     collectConstraints(model, topAssembly, elementMap, instanceMap, path, groups);
 
-    for (const auto &entry : groups) {
-        ConstrainToJoint &group = *entry.second;
+    for (ConstrainToJoint *ordered : groups.inKeyOrder()) {
+        ConstrainToJoint &group = *ordered;
         int result = 0;
         boost::shared_ptr<Joint> joint =
             group.computeJoint(model, elementMap, instanceMap, connectedSet, result);

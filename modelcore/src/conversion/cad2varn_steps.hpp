@@ -10,8 +10,9 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace modelcore {
 
@@ -25,16 +26,27 @@ class VarnModel;
 
 /// Constraint groups keyed by the creation order of the two sides' identity
 /// objects, lower first, so that visiting them in key order is the same on
-/// every run.
-typedef std::map<std::string, boost::shared_ptr<ConstrainToJoint>> ConstraintGroups;
+/// every run. Found by hash while collecting, sorted once for the visit.
+class ConstraintGroups {
+public:
+    /// The group of the key, made for assembly at path on first use.
+    ConstrainToJoint &groupOf(const std::string &key, const boost::shared_ptr<CadModel> &assembly,
+                              const AssemComp &path);
+    /// Every group, in key order.
+    std::vector<ConstrainToJoint *> inKeyOrder() const;
+
+private:
+    std::unordered_map<std::string, boost::shared_ptr<ConstrainToJoint>> groups;
+};
 
 /// Fills subsystem from assembly, placed in the top assembly by instancePath:
 /// subsystems for flexible sub-assemblies, bodies with their frames, welds
-/// for fixed instances. Records every converted instance in instanceMap.
+/// for fixed instances. Records every converted instance in instanceMap;
+/// place is the place of instancePath there.
 TavitError buildSubsystem(boost::shared_ptr<VarnModel> model, boost::shared_ptr<Subsystem> subsystem,
                           boost::shared_ptr<CadModel> assembly, ElementMap &elementMap,
                           InstanceMap &instanceMap, ConnectedSet &connectedSet,
-                          AssemComp &instancePath);
+                          AssemComp &instancePath, InstanceMap::Place place = InstanceMap::top);
 
 /// Attaches one frame per coordinate system of definition to body, and with
 /// descend set those of every definition below it, depth first.

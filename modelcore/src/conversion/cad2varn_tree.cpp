@@ -80,7 +80,8 @@ std::string autogenFrameId(const std::string &ownerId, const Frame &frame)
 
 void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,
                         boost::shared_ptr<CadModelRef> ref, ElementMap &elementMap,
-                        InstanceMap &instanceMap, ConnectedSet &connectedSet, AssemComp &path)
+                        InstanceMap &instanceMap, ConnectedSet &connectedSet, AssemComp &path,
+                        InstanceMap::Place place)
 {
     boost::shared_ptr<CadModel> definition = ref->getCadModel();
     const std::string displayName = ref->getDisplayName();
@@ -88,9 +89,9 @@ void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,
     boost::shared_ptr<Subsystem> sub = boost::make_shared<Subsystem>(displayName);
     sub->setNodeID(ref->getIdInParent());
     elementMap[definition] = sub;
-    instanceMap[instancePlacement(path)] = sub;
+    instanceMap.record(place, sub);
 
-    buildSubsystem(model, sub, definition, elementMap, instanceMap, connectedSet, path);
+    buildSubsystem(model, sub, definition, elementMap, instanceMap, connectedSet, path, place);
 
     // The instance's scale is carried by the positions already; the
     // reference only places.
@@ -106,7 +107,8 @@ void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,
 
 void convertBody(boost::shared_ptr<VarnModel> model, Subsystem &parent,
                  boost::shared_ptr<CadModelRef> ref, ElementMap &elementMap,
-                 InstanceMap &instanceMap, ConnectedSet &connectedSet, const AssemComp &path)
+                 InstanceMap &instanceMap, ConnectedSet &connectedSet, const AssemComp &path,
+                 InstanceMap::Place place)
 {
     boost::shared_ptr<CadModel> definition = ref->getCadModel();
     const std::string displayName = ref->getDisplayName();
@@ -139,7 +141,7 @@ void convertBody(boost::shared_ptr<VarnModel> model, Subsystem &parent,
     addCSFrames(body, definition, path, true);
 
     elementMap[definition] = body;
-    instanceMap[instancePlacement(path)] = body;
+    instanceMap.record(place, body);
 
     boost::shared_ptr<BodyRef> bodyRef =
         boost::make_shared<BodyRef>(displayName, body, ref->getRotation(), ref->getTrans(), 1.0);
@@ -173,7 +175,7 @@ boost::shared_ptr<Body> rootBodyOf(Subsystem &subsystem)
 TavitError buildSubsystem(boost::shared_ptr<VarnModel> model, boost::shared_ptr<Subsystem> subsystem,
                           boost::shared_ptr<CadModel> assembly, ElementMap &elementMap,
                           InstanceMap &instanceMap, ConnectedSet &connectedSet,
-                          AssemComp &instancePath)
+                          AssemComp &instancePath, InstanceMap::Place place)
 {
     const Placement level = placementOf(instancePath);
     double cgPosition[3];
@@ -191,11 +193,13 @@ TavitError buildSubsystem(boost::shared_ptr<VarnModel> model, boost::shared_ptr<
             continue; // nothing placed, nothing to convert
         }
         instancePath.addCadModelRef(ref);
+        const InstanceMap::Place childPlace = instanceMap.enter(place, ref.get());
         if (becomesSubsystem(*ref)) {
             convertSubAssembly(model, *subsystem, ref, elementMap, instanceMap, connectedSet,
-                               instancePath);
+                               instancePath, childPlace);
         } else {
-            convertBody(model, *subsystem, ref, elementMap, instanceMap, connectedSet, instancePath);
+            convertBody(model, *subsystem, ref, elementMap, instanceMap, connectedSet, instancePath,
+                        childPlace);
         }
         instancePath.removeRefFromBack();
     }

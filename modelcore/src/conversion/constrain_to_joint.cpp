@@ -84,7 +84,10 @@ void addFreeAxisPrimitives(Joint &joint, const DofFrame &frame, TavitPrimType ty
 } // namespace
 
 ConstrainToJoint::ConstrainToJoint(boost::shared_ptr<CadModel> assembly, const AssemComp &path)
-    : assembly(assembly), path(path) {}
+    : assembly(assembly), path(path) {
+    // Most groups join one pair by two constraints.
+    records.reserve(2);
+}
 
 ConstrainToJoint::~ConstrainToJoint() = default;
 
@@ -236,16 +239,18 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
     // A side without a component names itself by the body it stands for; the
     // other side keeps its own text, so two joints of different parts with
     // the same assembly never share an identifier.
-    std::string nodeId = composedId;
+    std::string replacedId;
     if (!first.getBody1Comp() || !first.getBody2Comp()) {
         const auto sideText = [&](const AssemComp *component, const ResolvedSide &side) {
             if (component)
                 return jointNameSideText(component, elementMap, instanceMap, &path);
             return side.body ? side.body->getNodeID() : std::string();
         };
-        nodeId = joinSideTexts(sideText(first.getBody1Comp(), side1),
-                               sideText(first.getBody2Comp(), side2));
+        replacedId = joinSideTexts(sideText(first.getBody1Comp(), side1),
+                                   sideText(first.getBody2Comp(), side2));
     }
+    const std::string &nodeId =
+        first.getBody1Comp() && first.getBody2Comp() ? composedId : replacedId;
 
     const std::vector<DofConstraint> geometry = recordGeometry();
     const GroupDof dof = computeGroupDof(geometry);

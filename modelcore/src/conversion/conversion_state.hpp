@@ -3,10 +3,15 @@
 // State that one conversion owns and hands by reference to its steps and to
 // the joint inference of every constrained instance pair.
 
+#include "modelcore/export.hpp"
+
+#include <boost/functional/hash.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <map>
-#include <set>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace modelcore {
@@ -15,14 +20,16 @@ class CadModel;
 class CadModelRef;
 class VarnBase;
 
-/// CAD definition -> the Subsystem or Body made from it. Ordered by owner
-/// (Boost shared-pointer ordering); when a definition is placed several
-/// times, the element made last is the one kept.
-typedef std::map<boost::shared_ptr<CadModel>, boost::shared_ptr<VarnBase>> ElementMap;
+/// CAD definition -> the Subsystem or Body made from it; when a definition
+/// is placed several times, the element made last is the one kept.
+typedef std::unordered_map<boost::shared_ptr<CadModel>, boost::shared_ptr<VarnBase>,
+                           boost::hash<boost::shared_ptr<CadModel>>>
+    ElementMap;
 
 /// Bodies (and the ground) that a weld or joint made by the conversion
 /// already connects; membership is identity of the owned object.
-typedef std::set<boost::shared_ptr<VarnBase>> ConnectedSet;
+typedef std::unordered_set<boost::shared_ptr<VarnBase>, boost::hash<boost::shared_ptr<VarnBase>>>
+    ConnectedSet;
 
 /// Where an instance stands: the chain of instances from the top assembly
 /// down to it. One instance object inside a flexible sub-assembly that is
@@ -35,6 +42,55 @@ typedef std::vector<const CadModelRef *> InstancePlacement;
 /// constraint sides resolve to the body of the very instance they name.
 /// Instances inside a rigid sub-assembly are not converted themselves and
 /// have no entry.
-typedef std::map<InstancePlacement, boost::shared_ptr<VarnBase>> InstanceMap;
+///
+/// Every place is numbered once: the place of an instance inside the place
+/// numbered p is one hash lookup of (p, instance), so a path is found in as
+/// many lookups as it is deep, and no key is ever built for a lookup.
+class MODELCORE_API InstanceMap {
+public:
+    /// The number of one place.
+    typedef std::uint32_t Place;
+    /// The place of the top assembly itself, where every chain starts.
+    static const Place top = 0;
+    /// No place: a chain that was never numbered.
+    static const Place none = 0xFFFFFFFFu;
+
+    InstanceMap();
+
+    /// The element recorded at the end of the chain, numbering its places on first use.
+    boost::shared_ptr<VarnBase> &operator[](const InstancePlacement &placement);
+    /// Whether no place below the top has been numbered.
+    bool empty() const { return places.empty(); }
+    /// 1 when an element is recorded at the end of the chain, else 0.
+    std::size_t count(const InstancePlacement &placement) const;
+
+    /// Makes room for the given number of places, so that recording them never rehashes.
+    void reserve(std::size_t placeCount);
+    /// The place of instance inside parent, numbered on first use.
+    Place enter(Place parent, const CadModelRef *instance);
+    /// The place of instance inside parent; none when it was never numbered or parent is none.
+    Place find(Place parent, const CadModelRef *instance) const;
+    /// The element recorded at a place; empty for none and for a place without one.
+    const boost::shared_ptr<VarnBase> &elementAt(Place place) const;
+    /// Records the element at a place that enter gave.
+    void record(Place place, boost::shared_ptr<VarnBase> element);
+
+private:
+    struct Step {
+        Place parent;
+        const CadModelRef *instance;
+        bool operator==(const Step &other) const
+        {
+            return parent == other.parent && instance == other.instance;
+        }
+    };
+    struct StepHash {
+        std::size_t operator()(const Step &step) const;
+    };
+
+    std::unordered_map<Step, Place, StepHash> places;
+    /// Indexed by place; the top's entry first.
+    std::vector<boost::shared_ptr<VarnBase>> elements;
+};
 
 } // namespace modelcore

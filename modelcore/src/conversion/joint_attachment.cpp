@@ -40,34 +40,28 @@ boost::shared_ptr<VarnBase> definitionElement(const ElementMap &elementMap,
     return found == elementMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
 }
 
-// The element the instance at the end of a placement became: recorded per
-// placement when the tree walk recorded instances, else (the definition-keyed
-// view) the element made last from its definition.
-boost::shared_ptr<VarnBase> convertedElement(const InstancePlacement &placement,
-                                             const ElementMap &elementMap,
-                                             const InstanceMap &instanceMap) {
-    if (placement.empty() || !placement.back())
-        return boost::shared_ptr<VarnBase>();
-    if (instanceMap.empty())
-        return definitionElement(elementMap, placement.back()->getCadModel());
-    const InstanceMap::const_iterator found = instanceMap.find(placement);
-    return found == instanceMap.end() ? boost::shared_ptr<VarnBase>() : found->second;
+// The place of the instance at index `index` of path, walked on from `from`.
+InstanceMap::Place stepInto(const InstanceMap &instanceMap, InstanceMap::Place from,
+                            const AssemComp &path, std::size_t index) {
+    return instanceMap.find(from, path.getCadModelRefAt(index).get());
 }
 
-void appendInstances(InstancePlacement &placement, const AssemComp &path) {
-    placement.reserve(placement.size() + path.getCadModelRefCount());
-    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
-        placement.push_back(path.getCadModelRefAt(i).get());
+// The place at the end of a whole path; the top for none or an empty path.
+InstanceMap::Place placeOf(const InstanceMap &instanceMap, const AssemComp *path) {
+    InstanceMap::Place place = InstanceMap::top;
+    if (path) {
+        for (std::size_t i = 0; i < path->getCadModelRefCount() && place != InstanceMap::none; ++i)
+            place = stepInto(instanceMap, place, *path, i);
+    }
+    return place;
 }
 
-// The places of a component's instances: the placement of the assembly that
-// holds the constraint, followed by the component's own path.
-InstancePlacement componentPlacement(const AssemComp &component, const AssemComp *assemblyPlacement) {
-    InstancePlacement placement;
-    if (assemblyPlacement)
-        appendInstances(placement, *assemblyPlacement);
-    appendInstances(placement, component);
-    return placement;
+// The element made last from the definition of the instance at `index` of path.
+boost::shared_ptr<VarnBase> definitionElementAt(const ElementMap &elementMap, const AssemComp &path,
+                                                std::size_t index) {
+    const boost::shared_ptr<const CadModelRef> instance = path.getCadModelRefAt(index);
+    return instance ? definitionElement(elementMap, instance->getCadModel())
+                    : boost::shared_ptr<VarnBase>();
 }
 
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
@@ -115,7 +109,9 @@ bool hasPath(const AssemComp *component) {
 
 InstancePlacement instancePlacement(const AssemComp &path) {
     InstancePlacement placement;
-    appendInstances(placement, path);
+    placement.reserve(path.getCadModelRefCount());
+    for (std::size_t i = 0; i < path.getCadModelRefCount(); ++i)
+        placement.push_back(path.getCadModelRefAt(i).get());
     return placement;
 }
 
@@ -126,33 +122,39 @@ boost::shared_ptr<VarnBase> assemblyElement(const boost::shared_ptr<CadModel> &a
     // Only a placement that places this very assembly names its element.
     if (placement && placement->getCadModelRefCount() > 0 && !instanceMap.empty() &&
         placement->getCadModelRefAtEnd()->getCadModel() == assembly)
-        return convertedElement(instancePlacement(*placement), elementMap, instanceMap);
+        return instanceMap.elementAt(placeOf(instanceMap, placement));
     return definitionElement(elementMap, assembly);
 }
 
 std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
-                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement) {
-    InstancePlacement placement;
-    return resolveComponentPlacement(component, elementMap, instanceMap, assemblyPlacement,
-                                     placement);
-}
-
-std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
-resolveComponentPlacement(const AssemComp &component, const ElementMap &elementMap,
-                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
-                          InstancePlacement &placement) {
-    placement = componentPlacement(component, assemblyPlacement);
-    const std::size_t assemblyDepth = placement.size() - component.getCadModelRefCount();
-    for (std::size_t i = component.getCadModelRefCount(); i-- > 0;) {
-        placement.resize(assemblyDepth + i + 1);
-        const boost::shared_ptr<VarnBase> element =
-            convertedElement(placement, elementMap, instanceMap);
-        if (element)
-            return std::make_pair(bodyOf(element), component.getCadModelRefAt(i));
+                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
+                     std::size_t *depth) {
+    std::size_t found = 0;
+    boost::shared_ptr<VarnBase> element;
+    // By placement: the deepest place of the path with an element; a place
+    // never numbered ends the walk, as nothing below it was recorded.
+    if (!instanceMap.empty()) {
+        InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+        for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
+            place = stepInto(instanceMap, place, component, i);
+            if (const boost::shared_ptr<VarnBase> &recorded = instanceMap.elementAt(place)) {
+                element = recorded;
+                found = i;
+            }
+        }
     }
-    placement.clear();
-    return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
+    // By definition when no place of the path was converted: a path built from
+    // instance objects that are not the ones placed in the tree, or no record.
+    for (std::size_t i = component.getCadModelRefCount(); !element && i-- > 0;) {
+        element = definitionElementAt(elementMap, component, i);
+        found = i;
+    }
+    if (!element)
+        return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
+    if (depth)
+        *depth = found;
+    return std::make_pair(bodyOf(element), component.getCadModelRefAt(found));
 }
 
 std::string jointNameSideText(const AssemComp *component, const ElementMap &elementMap,
@@ -160,17 +162,34 @@ std::string jointNameSideText(const AssemComp *component, const ElementMap &elem
     if (!hasPath(component))
         return std::string();
     // The first instance always names the side; deeper ones only while they
-    // were converted themselves.
-    InstancePlacement placement =
-        assemblyPlacement ? instancePlacement(*assemblyPlacement) : InstancePlacement();
-    placement.push_back(component->getCadModelRefAt(0).get());
+    // were converted themselves, at their places when any place of the path
+    // was converted, else by their definitions.
     std::string text = component->getCadModelRefAt(0)->getIdInParent();
+    bool byPlacement = false;
+    if (!instanceMap.empty()) {
+        bool naming = true;
+        InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+        for (std::size_t i = 0; i < component->getCadModelRefCount() && place != InstanceMap::none; ++i) {
+            place = stepInto(instanceMap, place, *component, i);
+            const bool converted = static_cast<bool>(instanceMap.elementAt(place));
+            byPlacement = byPlacement || converted;
+            if (i == 0 || !naming)
+                continue;
+            naming = converted;
+            if (naming) {
+                text += ':';
+                text += component->getCadModelRefAt(i)->getIdInParent();
+            }
+        }
+    }
+    if (byPlacement)
+        return text;
+    text = component->getCadModelRefAt(0)->getIdInParent();
     for (std::size_t i = 1; i < component->getCadModelRefCount(); ++i) {
-        const boost::shared_ptr<const CadModelRef> instance = component->getCadModelRefAt(i);
-        placement.push_back(instance.get());
-        if (!convertedElement(placement, elementMap, instanceMap))
+        if (!definitionElementAt(elementMap, *component, i))
             break;
-        text += ":" + instance->getIdInParent();
+        text += ':';
+        text += component->getCadModelRefAt(i)->getIdInParent();
     }
     return text;
 }

@@ -38,19 +38,15 @@ MODELCORE_API boost::shared_ptr<VarnBase> assemblyElement(const boost::shared_pt
 /// from: the deepest instance of the path that was converted itself (a
 /// Subsystem gives way to its root body). The path is relative to the
 /// assembly that holds the constraint, which assemblyPlacement places (none:
-/// the top assembly). Both empty when no instance of the path was converted.
-/// With an empty instanceMap the deepest instance whose definition is a key
-/// of elementMap is taken instead.
+/// the top assembly). With an empty instanceMap, or when no instance was
+/// converted at a place the path names (a path built from instance objects
+/// other than those placed in the tree), the deepest instance whose
+/// definition is a key of elementMap is taken instead. Both empty when none
+/// is; otherwise *depth, when given, is the index of the instance in the path.
 MODELCORE_API std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
-                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement = nullptr);
-
-/// resolveComponentBody that also gives where the instance found stands,
-/// from the top assembly down (empty when none was found).
-MODELCORE_API std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
-resolveComponentPlacement(const AssemComp &component, const ElementMap &elementMap,
-                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
-                          InstancePlacement &placement);
+                     const InstanceMap &instanceMap, const AssemComp *assemblyPlacement = nullptr,
+                     std::size_t *depth = nullptr);
 
 /// The text one constraint side contributes to a node identifier: the ids in
 /// parent of the path's first instance and of the converted instances below

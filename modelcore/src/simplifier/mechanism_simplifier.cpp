@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -154,10 +153,10 @@ void MechanismSimplifier::collectRigidGroups(const boost::shared_ptr<Subsystem> 
         uint64_t group;
         if (baseEntry == bodyGroups.end() && followerEntry == bodyGroups.end()) {
             group = newGroup();
+            // A weld whose two ends lie on one body enters that body twice: both
+            // entries count when the group is measured against its subsystem.
             enterBody(base, group);
-            // A weld whose two ends lie on one body enters that body once.
-            if (follower != base)
-                enterBody(follower, group);
+            enterBody(follower, group);
         } else if (followerEntry == bodyGroups.end()) {
             group = baseEntry->second;
             enterBody(follower, group);
@@ -247,13 +246,11 @@ void MechanismSimplifier::buildOwnerRigidSubsystems(OwnerGroups &table)
 {
     Subsystem &owner = *table.owner;
 
-    // Groups in index order, each with its distinct entries.
+    // Groups in index order, each with all its entries; an element entered
+    // twice counts twice but moves once, as its position is collected in a set.
     std::map<uint64_t, std::vector<const GroupEntry *>> groups;
-    std::unordered_set<const VarnBase *> seen;
-    for (const GroupEntry &entry : table.entries) {
-        if (seen.insert(entry.element.get()).second)
-            groups[survivingGroup(entry.group)].push_back(&entry);
-    }
+    for (const GroupEntry &entry : table.entries)
+        groups[survivingGroup(entry.group)].push_back(&entry);
 
     // Positions in the owner's lists as they stand before anything moves; a
     // moved element leaves the others in order, so descending positions stay

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -353,6 +354,113 @@ TEST(Cad2VarnEndToEnd, ConstraintOnPartInsideRigidSubAssemblyAttachesToTheRigidB
     ASSERT_GE(sub.getJointCount(), 1u);
     EXPECT_EQ(view(*sub.getJointAt(0)),
               (JointView{"SimpleJoint", "plate--holder", "H:-:P", "P#0 -> H#1", kSpherical, ""}));
+}
+
+/// A base fixed in the rig, an arm, and a flexible leg of a thigh and a shin
+/// placed once or twice; constraints are added by the test.
+struct Rig {
+    explicit Rig(int legPlacements)
+    {
+        Placing fixed;
+        fixed.fixed = true;
+        base = place(*top, "base", "B", definition("base"), fixed);
+        arm = place(*top, "arm", "A", definition("arm"));
+        boost::shared_ptr<CadModel> leg = definition("leg");
+        thigh = place(*leg, "thigh", "T", definition("thigh"));
+        place(*leg, "shin", "S", definition("shin"));
+        for (int i = 0; i < legPlacements; ++i) {
+            Placing at;
+            at.flexible = true;
+            at.translation = {0, double(i + 1), 0};
+            legs.push_back(place(*top, "leg", "L" + std::to_string(i + 1), leg, at));
+        }
+    }
+
+    /// Hinges the instance at the end of path to the base, about z at the origin.
+    void hingeToBase(const AssemComp &path)
+    {
+        const AssemComp basePath = cad2varn_fixtures::path({base});
+        hinge(*top, "Pivot", &path, {0, 0, 0}, &basePath, {0, 0, 0});
+    }
+
+    boost::shared_ptr<CadModel> top = definition("Rig");
+    boost::shared_ptr<CadModelRef> base, arm, thigh;
+    std::vector<boost::shared_ptr<CadModelRef>> legs;
+};
+
+/// An instance object like ref but not the one placed in the tree.
+boost::shared_ptr<CadModelRef> copyOf(const boost::shared_ptr<CadModelRef> &ref)
+{
+    return boost::make_shared<CadModelRef>(*ref);
+}
+
+TEST(Cad2VarnEndToEnd, ConstraintPathOfUnplacedInstancesResolvesThroughTheirDefinitions)
+{
+    struct PathCase {
+        const char *what;
+        int legPlacements;
+        std::function<AssemComp(const Rig &)> unplaced; // the path the caller built
+        std::function<AssemComp(const Rig &)> placed;   // the path through the placed instances, when alike
+        int hingedLeg;                                  // the leg placement holding the hinged body, or -1
+        std::string hinged;                             // node identifier of the body hinged to the base
+    };
+    const PathCase cases[] = {
+        {"a part of the rig", 0, [](const Rig &r) { return path({copyOf(r.arm)}); },
+         [](const Rig &r) { return path({r.arm}); }, -1, "A"},
+        {"a part of a sub-assembly placed once, its placement copied", 1,
+         [](const Rig &r) { return path({copyOf(r.legs[0]), r.thigh}); },
+         [](const Rig &r) { return path({r.legs[0], r.thigh}); }, 0, "T"},
+        {"a part of a sub-assembly placed once, both copied", 1,
+         [](const Rig &r) { return path({copyOf(r.legs[0]), copyOf(r.thigh)}); },
+         [](const Rig &r) { return path({r.legs[0], r.thigh}); }, 0, "T"},
+        // A definition stands for the element made last from it: the second
+        // placement's thigh, whatever placement the path was copied from.
+        {"a part of a sub-assembly placed twice", 2,
+         [](const Rig &r) { return path({copyOf(r.legs[0]), r.thigh}); }, nullptr, 1, "T"},
+    };
+    for (const PathCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig unplacedRig(c.legPlacements);
+        unplacedRig.hingeToBase(c.unplaced(unplacedRig));
+        Cad2Varn unplaced(unplacedRig.top, "u", "f", "o", "b", "Rig");
+        TempFile unplacedFile("cad2varn_unplaced_path");
+        std::string log = "stale";
+        ASSERT_EQ(unplaced.writeToXML(log, unplacedFile.path()), TAVIT_OK);
+        EXPECT_EQ(log, "stale");
+
+        const Subsystem &rigTop = *unplaced.getVarnModel()->getTopSubsystem();
+        const Subsystem &holder =
+            c.hingedLeg < 0 ? rigTop : *rigTop.getSubsystemRefAt(c.hingedLeg)->getSubsystem();
+        const auto hinged = bodyById(holder, c.hinged);
+        ASSERT_TRUE(hinged);
+        int hinges = 0;
+        for (std::size_t i = 0; i < rigTop.getJointCount(); ++i) {
+            const modelcore::Joint &joint = *rigTop.getJointAt(i);
+            if (view(joint).primitives != "revolute(0,0,1)")
+                continue;
+            ++hinges;
+            EXPECT_TRUE(joint.getBaseFrame()->getFrame()->getParent() == hinged ||
+                        joint.getFollowerFrame()->getFrame()->getParent() == hinged);
+        }
+        EXPECT_EQ(hinges, 1);
+
+        if (c.placed) {
+            // The very file that the path of the placed instances gives.
+            Rig placedRig(c.legPlacements);
+            placedRig.hingeToBase(c.placed(placedRig));
+            Cad2Varn placed(placedRig.top, "u", "f", "o", "b", "Rig");
+            TempFile placedFile("cad2varn_placed_path");
+            ASSERT_EQ(placed.writeToXML(log, placedFile.path()), TAVIT_OK);
+            EXPECT_EQ(unplacedFile.read(), placedFile.read());
+        }
+    }
+
+    // An unplaced instance of a definition that nothing was made from still resolves to nothing.
+    Rig rig(0);
+    rig.hingeToBase(path({place(*definition("elsewhere"), "stray", "X", definition("stray"))}));
+    Cad2Varn converter(rig.top, "u", "f", "o", "b", "Rig");
+    EXPECT_THROW(converter.convertToVarnModel(), std::invalid_argument);
+    EXPECT_FALSE(converter.getVarnModel());
 }
 
 /// Builds the mixed assembly with unrelated allocations in between, so that

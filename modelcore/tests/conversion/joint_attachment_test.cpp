@@ -145,8 +145,20 @@ TEST(JointAttachment, SideResolvesToTheDeepestConvertedInstance) {
     EXPECT_EQ(assembly.bodyB, resolved.first);
     EXPECT_EQ(assembly.b, resolved.second);
 
-    // A path of instances none of which was converted resolves to nothing.
-    const AssemComp unconverted = pathOf({assembly.c});
+    // A path that names no converted placement resolves through its
+    // definitions: c's definition became e's body.
+    const AssemComp unplaced = pathOf({assembly.c});
+    const auto byDefinition =
+        modelcore::resolveComponentBody(unplaced, assembly.elementMap, assembly.instanceMap);
+    EXPECT_EQ(assembly.bodyE, byDefinition.first);
+    EXPECT_EQ(assembly.c, byDefinition.second);
+
+    // A path whose definitions became nothing resolves to nothing.
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const auto stray = boost::make_shared<CadModelRef>("stray", "s", makeDefinition("Stray"),
+                                                       identity, kOrigin.v, 1.0, false, false,
+                                                       nullptr);
+    const AssemComp unconverted = pathOf({stray});
     const auto nothing =
         modelcore::resolveComponentBody(unconverted, assembly.elementMap, assembly.instanceMap);
     EXPECT_FALSE(nothing.first);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,24 +247,62 @@ TEST(MechanismSimplifier, ChainOfMergedWeldsLeavesOnlyTheUnweldedBody)
     EXPECT_EQ(bodyNames(withoutE.top), (Names{"A", "B", "C", "D"}));
 }
 
-TEST(MechanismSimplifier, BodyWeldedToItselfIsMovedOnce)
+TEST(MechanismSimplifier, BodyWeldedToItselfIsMovedOnceButCountsTwice)
 {
-    Mechanism mechanism({"A", "B", "C"});
-    mechanism.weldBodies(0, 0);
-    mechanism.weldBodies(0, 1);
-    mechanism.simplify(MechanismSimplifier::GroupRigidBodies);
-    ASSERT_EQ(mechanism.top->getSubsystemRefCount(), 1u);
-    const shared_ptr<Subsystem> rigid = nestedAt(mechanism.top, 0);
-    EXPECT_EQ(bodyNames(rigid), (Names{"B", "A"}));
-    EXPECT_EQ(jointNames(rigid), (Names{"A--B", "A--A"}));
-    EXPECT_EQ(bodyNames(mechanism.top), (Names{"C"}));
-
-    // Alone with its weld, the body is the whole subsystem and stays.
-    Mechanism alone({"A"});
-    alone.weldBodies(0, 0);
-    alone.simplify(MechanismSimplifier::GroupRigidBodies);
-    EXPECT_EQ(alone.top->getSubsystemRefCount(), 0u);
-    EXPECT_EQ(bodyNames(alone.top), (Names{"A"}));
+    // A self-weld that starts a group enters its body twice: the group is
+    // measured against its subsystem with both entries, and moves the body once.
+    struct Case {
+        const char *what;
+        Names bodies;
+        std::vector<std::pair<size_t, size_t>> welds;
+        bool hingeLastToFirst;
+        Names rigidBodies; // empty: nothing changes
+        Names rigidJoints;
+        Names keptBodies;
+    };
+    const Case cases[] = {
+        // Five entries (A twice, B, two welds) match three bodies and two welds.
+        {"self-weld and a weld to a second body, a third body apart", {"A", "B", "C"}, {{0, 0}, {0, 1}}, false,
+         {}, {}, {"A", "B", "C"}},
+        {"self-weld, a weld to a second body and a hinge to a third", {"A", "B", "C"}, {{0, 0}, {0, 1}}, true,
+         {"B", "A"}, {"A--B", "A--A"}, {"C"}},
+        {"self-weld and a weld to the only other body", {"A", "B"}, {{0, 0}, {0, 1}}, false,
+         {"B", "A"}, {"A--B", "A--A"}, {}},
+        // A self-weld within a group formed already adds the weld alone.
+        {"weld to the only other body, then a self-weld", {"A", "B"}, {{1, 0}, {0, 0}}, false,
+         {}, {}, {"A", "B"}},
+        {"a body alone with its self-weld", {"A"}, {{0, 0}}, false, {"A"}, {"A--A"}, {}},
+        // Two entries of A and the weld match the two bodies and the weld.
+        {"self-weld beside an unwelded body", {"A", "B"}, {{0, 0}}, false, {}, {}, {"A", "B"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Mechanism mechanism(c.bodies);
+        for (const auto &weld : c.welds)
+            mechanism.weldBodies(weld.first, weld.second);
+        if (c.hingeLastToFirst)
+            mechanism.hinge(c.bodies.size() - 1, 0);
+        const std::size_t otherJoints = c.hingeLastToFirst ? 1 : 0;
+        mechanism.simplify(MechanismSimplifier::GroupRigidBodies);
+        if (c.rigidBodies.empty()) {
+            EXPECT_EQ(mechanism.top->getSubsystemRefCount(), 0u);
+            EXPECT_EQ(bodyNames(mechanism.top), c.keptBodies);
+            EXPECT_EQ(mechanism.top->getJointCount(), c.welds.size() + otherJoints);
+            continue;
+        }
+        ASSERT_EQ(subsystemRefNames(mechanism.top), (Names{"RigidSubsystem1"}));
+        const shared_ptr<Subsystem> rigid = nestedAt(mechanism.top, 0);
+        EXPECT_TRUE(rigid->getRigidFlag());
+        EXPECT_EQ(bodyNames(rigid), c.rigidBodies);
+        EXPECT_EQ(jointNames(rigid), c.rigidJoints);
+        EXPECT_EQ(bodyNames(mechanism.top), c.keptBodies);
+        EXPECT_EQ(mechanism.top->getJointCount(), otherJoints);
+        for (const shared_ptr<Body> &body : mechanism.bodies) {
+            const bool moved =
+                std::find(c.rigidBodies.begin(), c.rigidBodies.end(), body->getName()) != c.rigidBodies.end();
+            EXPECT_EQ(body->getParent(), moved ? rigid : mechanism.top) << body->getName();
+        }
+    }
 }
 
 TEST(MechanismSimplifier, FlattenThenGroupLeavesOnlyRigidSubsystems)

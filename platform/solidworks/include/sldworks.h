@@ -12,6 +12,13 @@ struct IComponent2;
 struct IMathTransform;
 struct IModelDocExtension;
 struct IMassProperty;
+struct IFeature;
+struct IMate2;
+struct IMateEntity2;
+struct IMathUtility;
+struct IMathPoint;
+struct IMathVector;
+struct IFrame;
 
 EXTERN_C DECLSPEC_IMPORT const IID IID_ISldWorks;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IModelDoc2;
@@ -21,6 +28,13 @@ EXTERN_C DECLSPEC_IMPORT const IID IID_IComponent2;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IMathTransform;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IModelDocExtension;
 EXTERN_C DECLSPEC_IMPORT const IID IID_IMassProperty;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IFeature;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IMate2;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IMateEntity2;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IMathUtility;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IMathPoint;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IMathVector;
+EXTERN_C DECLSPEC_IMPORT const IID IID_IFrame;
 
 /// The host application.
 struct ISldWorks : IUnknown {
@@ -38,6 +52,10 @@ struct ISldWorks : IUnknown {
                                                 IModelDoc2** document) = 0;
   /// Closes the document of that path name.
   virtual HRESULT STDMETHODCALLTYPE CloseDoc(BSTR pathName) = 0;
+  /// The utility that makes points and vectors.
+  virtual HRESULT STDMETHODCALLTYPE IGetMathUtility(IMathUtility** utility) = 0;
+  /// The host's main frame; S_FALSE and null when it has none.
+  virtual HRESULT STDMETHODCALLTYPE IFrameObject(IFrame** frame) = 0;
 };
 
 /// A part or assembly document.
@@ -58,6 +76,8 @@ struct IModelDoc2 : IUnknown {
   /// Saves the document under a full path; the format follows the path's extension.
   virtual HRESULT STDMETHODCALLTYPE SaveAs(BSTR pathName, LONG version, LONG options, LONG* errors,
                                            LONG* warnings, VARIANT_BOOL* saved) = 0;
+  /// The first feature of the document's feature list; null when it has none.
+  virtual HRESULT STDMETHODCALLTYPE IFirstFeature(IFeature** feature) = 0;
 };
 
 /// The assembly facet of an assembly document.
@@ -103,6 +123,8 @@ struct IMathTransform : IUnknown {
 /// Further document services.
 struct IModelDocExtension : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE CreateMassProperty(IMassProperty** massProperty) = 0;
+  /// The placement of the named coordinate system in the document.
+  virtual HRESULT STDMETHODCALLTYPE GetCoordinateSystemTransformByName(BSTR name, IMathTransform** transform) = 0;
 };
 
 /// The mass properties of a document in its shown configuration.
@@ -111,4 +133,64 @@ struct IMassProperty : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE IGetCenterOfMass(DOUBLE* xyz) = 0;
   /// The inertia tensor as a VARIANT array of doubles, row by row.
   virtual HRESULT STDMETHODCALLTYPE GetMomentOfInertia(LONG whichFrame, VARIANT* moments) = 0;
+};
+
+/// A feature of a document, or a sub-feature of a feature.
+struct IFeature : IUnknown {
+  /// The kind of feature, e.g. "MateGroup", "MateCoincident", "CoordSys".
+  virtual HRESULT STDMETHODCALLTYPE GetTypeName(BSTR* typeName) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) = 0;
+  /// The next feature of the document; null after the last.
+  virtual HRESULT STDMETHODCALLTYPE IGetNextFeature(IFeature** next) = 0;
+  virtual HRESULT STDMETHODCALLTYPE IGetFirstSubFeature(IFeature** first) = 0;
+  /// The next sub-feature of the same parent; null after the last.
+  virtual HRESULT STDMETHODCALLTYPE IGetNextSubFeature(IFeature** next) = 0;
+  /// Non-zero when the feature is suppressed.
+  virtual HRESULT STDMETHODCALLTYPE IsSuppressed(VARIANT_BOOL* suppressed) = 0;
+  /// The object behind the feature (for a mate, one that answers IMate2).
+  virtual HRESULT STDMETHODCALLTYPE GetSpecificFeature2(IUnknown** specific) = 0;
+};
+
+/// A mate between two entities of components.
+struct IMate2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetMateEntityCount(LONG* count) = 0;
+  virtual HRESULT STDMETHODCALLTYPE MateEntity(LONG index, IMateEntity2** entity) = 0;
+  /// The mate's type code: 0 coincident, 1 concentric, 2 perpendicular, 3 parallel, 4 tangent, 5 distance, 6 angle.
+  virtual HRESULT STDMETHODCALLTYPE get_Type(LONG* type) = 0;
+};
+
+/// One side of a mate: a geometric reference on a component.
+struct IMateEntity2 : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE get_ReferenceType(LONG* type) = 0;
+  /// How many values the parameter array holds.
+  virtual HRESULT STDMETHODCALLTYPE GetEntityParamsSize(LONG* size) = 0;
+  /// Fills the caller's array: position (0-2), direction (3-5), then values of the reference's kind.
+  virtual HRESULT STDMETHODCALLTYPE IGetEntityParams(DOUBLE* values) = 0;
+  /// The component the reference lies on; null when none.
+  virtual HRESULT STDMETHODCALLTYPE get_ReferenceComponent(IComponent2** component) = 0;
+};
+
+/// Makes points and vectors.
+struct IMathUtility : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE ICreatePoint(DOUBLE* xyz, IMathPoint** point) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ICreateVector(DOUBLE* xyz, IMathVector** vector) = 0;
+};
+
+/// A point; a transform moves it with its translation.
+struct IMathPoint : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE IMultiplyTransform(IMathTransform* transform, IMathPoint** result) = 0;
+  /// Three values.
+  virtual HRESULT STDMETHODCALLTYPE IGetArrayData(DOUBLE* xyz) = 0;
+};
+
+/// A direction; a transform turns it without moving it.
+struct IMathVector : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE IMultiplyTransform(IMathTransform* transform, IMathVector** result) = 0;
+  /// Three values.
+  virtual HRESULT STDMETHODCALLTYPE IGetArrayData(DOUBLE* xyz) = 0;
+};
+
+/// The host's main frame.
+struct IFrame : IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetHWnd(HWND* window) = 0;
 };

@@ -3,6 +3,8 @@
 #include <sldworks_testing/host.hpp>
 #include <win32_testing/controls.hpp>
 
+#include <atlbase.h>
+
 #include <cmath>
 
 using sldworks_testing::Fault;
@@ -188,6 +190,96 @@ TEST(SimulatedHost, DocumentsActivateCloseShowConfigurationsAndSave) {
   bracket->Release();
   EXPECT_EQ(0, fixture.host.outstandingReferences());
   EXPECT_EQ(0, win32_testing::liveStringCount());
+}
+
+std::string text(BSTR value) { return win32_testing::toUtf8(value); }
+
+TEST(SimulatedHost, FeaturesMatesAndCoordinateSystemsAsTheBuilderMadeThem) {
+  Nested fixture;
+  fixture.gearbox.coordinateSystem("CS", Transform::translation(0, 0, 1));
+  fixture.gearbox.mate("M", 3, {"Shaft-1/Bracket-1", 1, {1, 2, 3, 4, 5, 6, 7}}, {"", 0, {}});
+  fixture.gearbox.feature("RefPlane", "P");
+  fixture.host.setFrameWindow(reinterpret_cast<HWND>(0x1234));
+  {
+    CComPtr<IModelDoc2> document;
+    ASSERT_EQ(S_OK, fixture.host.application()->get_ActiveDoc(&document));
+    // Top-level features in order; the mate group holds the mates.
+    std::vector<std::string> walked;
+    CComPtr<IFeature> feature, group;
+    ASSERT_EQ(S_OK, document->IFirstFeature(&feature));
+    while (feature) {
+      CComBSTR type, featureName;
+      feature->GetTypeName(&type);
+      feature->get_Name(&featureName);
+      walked.push_back(text(type) + ":" + text(featureName));
+      if (text(type) == "MateGroup") group = feature;
+      CComPtr<IFeature> next;
+      ASSERT_EQ(S_OK, feature->IGetNextFeature(&next));
+      feature = next;
+    }
+    EXPECT_EQ(std::vector<std::string>({"CoordSys:CS", "MateGroup:Mates", "RefPlane:P"}), walked);
+    CComPtr<IFeature> mateFeature, after;
+    ASSERT_EQ(S_OK, group->IGetFirstSubFeature(&mateFeature));
+    ASSERT_TRUE(mateFeature);
+    EXPECT_EQ(S_OK, mateFeature->IGetNextSubFeature(&after));
+    EXPECT_FALSE(after);
+    CComPtr<IUnknown> specific;
+    ASSERT_EQ(S_OK, mateFeature->GetSpecificFeature2(&specific));
+    CComPtr<IMate2> mate;
+    ASSERT_EQ(S_OK, specific.QueryInterface(IID_IMate2, &mate));
+    LONG count = 0, type = -1;
+    EXPECT_EQ(S_OK, mate->GetMateEntityCount(&count));
+    EXPECT_EQ(S_OK, mate->get_Type(&type));
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(3, type);
+
+    CComPtr<IMateEntity2> first, second;
+    ASSERT_EQ(S_OK, mate->MateEntity(0, &first));
+    ASSERT_EQ(S_OK, mate->MateEntity(1, &second));
+    LONG size = 0;
+    EXPECT_EQ(S_OK, first->GetEntityParamsSize(&size));
+    ASSERT_EQ(7, size);
+    std::vector<double> params(7);
+    EXPECT_EQ(S_OK, first->IGetEntityParams(params.data()));
+    EXPECT_EQ(std::vector<double>({1, 2, 3, 4, 5, 6, 7}), params);
+    CComPtr<IComponent2> component, none;
+    ASSERT_EQ(S_OK, first->get_ReferenceComponent(&component));
+    ASSERT_TRUE(component);
+    EXPECT_EQ("Shaft-1/Bracket-1", name(component));
+    EXPECT_EQ(S_OK, second->get_ReferenceComponent(&none));
+    EXPECT_FALSE(none);
+
+    // Points move with a transform's translation, vectors only turn.
+    CComPtr<IMathUtility> utility;
+    ASSERT_EQ(S_OK, fixture.host.application()->IGetMathUtility(&utility));
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(S_OK, document->get_Extension(&extension));
+    CComBSTR csName(u"CS"), missingName(u"Missing");
+    CComPtr<IMathTransform> placement, missing;
+    ASSERT_EQ(S_OK, extension->GetCoordinateSystemTransformByName(csName, &placement));
+    EXPECT_TRUE(FAILED(extension->GetCoordinateSystemTransformByName(missingName, &missing)));
+    EXPECT_FALSE(missing);
+    double xyz[3] = {1, 0, 0};
+    CComPtr<IMathPoint> point, movedPoint;
+    CComPtr<IMathVector> vector, movedVector;
+    ASSERT_EQ(S_OK, utility->ICreatePoint(xyz, &point));
+    ASSERT_EQ(S_OK, utility->ICreateVector(xyz, &vector));
+    ASSERT_EQ(S_OK, point->IMultiplyTransform(placement, &movedPoint));
+    ASSERT_EQ(S_OK, vector->IMultiplyTransform(placement, &movedVector));
+    double out[3] = {};
+    movedPoint->IGetArrayData(out);
+    EXPECT_EQ(std::vector<double>({1, 0, 1}), std::vector<double>(out, out + 3));
+    movedVector->IGetArrayData(out);
+    EXPECT_EQ(std::vector<double>({1, 0, 0}), std::vector<double>(out, out + 3));
+
+    CComPtr<IFrame> frame;
+    ASSERT_EQ(S_OK, fixture.host.application()->IFrameObject(&frame));
+    HWND window = nullptr;
+    EXPECT_EQ(S_OK, frame->GetHWnd(&window));
+    EXPECT_EQ(reinterpret_cast<HWND>(0x1234), window);
+  }
+  EXPECT_EQ(0, fixture.host.outstandingReferences());
+  EXPECT_EQ(0, fixture.host.overReleases());
 }
 
 }  // namespace

@@ -114,6 +114,8 @@ class DECLSPEC_IMPORT CWnd : public CCmdTarget {
   UINT IsDlgButtonChecked(int nIDButton) const;
   CWnd* SetFocus();
   BOOL EnableWindow(BOOL bEnable = TRUE);
+  BOOL ShowWindow(int nCmdShow);
+  BOOL IsWindowVisible() const;
   int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
   /// Runs the data exchange: into the controls (FALSE) or back with validation (TRUE); FALSE when it failed.
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -161,8 +163,12 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   /// Shows the dialog and runs the queued script; returns IDOK, IDCANCEL, the EndDialog value, or -1 when
   /// the template is missing.
   virtual INT_PTR DoModal();
+  /// Makes the dialog modeless from the template, owned by the parent; shown only when the template's style
+  /// holds WS_VISIBLE. FALSE when the template is missing or the dialog already has a window.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   /// Fills the controls (UpdateData(FALSE)); TRUE lets the framework set the focus.
   virtual BOOL OnInitDialog();
+  /// Ends a modal dialog with the result; hides a modeless one, which stays for later use.
   void EndDialog(int nResult);
 
  protected:
@@ -180,6 +186,43 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   void typeInto(int controlId, const std::u16string& text);
   void click(int controlId);
   bool ended_ = false;
+  bool modeless_ = false;
   int result_ = 0;
   std::size_t runIndex_ = 0;  // this run's place in the stand-in's journal
+};
+
+/// The application object of a module: made once when the module loads, started with InitInstance and
+/// stopped with ExitInstance.
+class DECLSPEC_IMPORT CWinApp : public CCmdTarget {
+ public:
+  explicit CWinApp(LPCWSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  /// The module's start-up work; FALSE stops the load.
+  virtual BOOL InitInstance();
+  /// The module's shut-down work; returns the exit code.
+  virtual int ExitInstance();
+
+  LPCWSTR m_pszAppName;
+};
+
+/// The application object of the process; null when none exists.
+DECLSPEC_IMPORT CWinApp* AfxGetApp();
+
+/// What the loader's DllMain does for a module's application object on Windows: started when the module
+/// is mapped, stopped before its static objects go. Declared right after the application object.
+class DECLSPEC_IMPORT CWinAppAttachment {
+ public:
+  explicit CWinAppAttachment(CWinApp& app);
+  ~CWinAppAttachment();
+  CWinAppAttachment(const CWinAppAttachment&) = delete;
+  CWinAppAttachment& operator=(const CWinAppAttachment&) = delete;
+  /// What InitInstance answered.
+  BOOL started() const { return started_; }
+
+ private:
+  CWinApp& app_;
+  BOOL started_;
 };

@@ -4,6 +4,7 @@
 
 #include "oleauto.h"
 
+#include <memory>
 #include <utility>
 
 /// Holds one reference to a COM interface and releases it when done.
@@ -25,7 +26,7 @@ class CComPtr {
   }
   CComPtr& operator=(const CComPtr& other) { return *this = other.p; }
   CComPtr& operator=(CComPtr&& other) noexcept {
-    if (this != &other) {
+    if (this != std::addressof(other)) {  // operator& is the out-argument form
       Release();
       p = other.p;
       other.p = nullptr;
@@ -79,7 +80,7 @@ class CComBSTR {
   CComBSTR(CComBSTR&& other) noexcept : m_str(other.m_str) { other.m_str = nullptr; }
   ~CComBSTR() { Empty(); }
   CComBSTR& operator=(const CComBSTR& other) {
-    if (this != &other) {
+    if (this != std::addressof(other)) {
       BSTR copy = other.Copy();
       Empty();
       m_str = copy;

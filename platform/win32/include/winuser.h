@@ -128,6 +128,11 @@ EXTERN_C DECLSPEC_IMPORT BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, in
 EXTERN_C DECLSPEC_IMPORT BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 EXTERN_C DECLSPEC_IMPORT UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
 EXTERN_C DECLSPEC_IMPORT HWND SetFocus(HWND hWnd);
+#define SW_HIDE 0
+#define SW_SHOW 5
+/// Shows (SW_SHOW) or hides (SW_HIDE) the window; TRUE when it was visible before.
+EXTERN_C DECLSPEC_IMPORT BOOL ShowWindow(HWND hWnd, int nCmdShow);
+EXTERN_C DECLSPEC_IMPORT BOOL IsWindowVisible(HWND hWnd);
 EXTERN_C DECLSPEC_IMPORT HWND GetFocus();
 EXTERN_C DECLSPEC_IMPORT BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 

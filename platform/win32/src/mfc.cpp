@@ -415,6 +415,7 @@ BOOL CDialog::OnInitDialog() {
 void CDialog::EndDialog(int nResult) {
   ended_ = true;
   result_ = nResult;
+  if (modeless_) ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CDialog::OnOK() {

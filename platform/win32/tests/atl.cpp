@@ -33,9 +33,19 @@ TEST(TemplateLibraryOwners, ReleaseWhatTheyHoldOnEveryWayOut) {
     EXPECT_EQ(S_OK, moved.QueryInterface(IID_IUnknown, &queried));
     EXPECT_EQ(E_NOINTERFACE, moved.QueryInterface(IID_IDispatch, &queried));
     EXPECT_EQ(nullptr, queried.p);
+    CComPtr<IUnknown> assigned;
+    assigned = std::move(moved);  // a move-assignment takes the reference over
+    EXPECT_EQ(nullptr, moved.p);
+    CComPtr<IUnknown>& same = assigned;
+    assigned = std::move(same);  // and keeps it when moved onto itself
+    EXPECT_EQ(static_cast<IUnknown*>(&object), assigned.p);
+    EXPECT_EQ(1, object.references);
     CComBSTR text(u"text");
     CComBSTR copy = text;
     EXPECT_EQ(4u, copy.Length());
+    CComBSTR movedText;
+    movedText = std::move(copy);
+    EXPECT_EQ(4u, movedText.Length());
     CComVariant value(u"variant");
     CComVariant number(LONG(5));
     EXPECT_EQ(S_OK, number.ChangeType(VT_BSTR));

@@ -172,7 +172,23 @@ HRESULT HostObject::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
   return E_NOTIMPL;
 }
 
-HRESULT HostObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
+HostObject& HostObject::named(const std::u16string& name, DISPID id) {
+  names_.emplace_back(name, id);
+  return *this;
+}
+
+HRESULT HostObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!names || !ids) return E_POINTER;
+  HRESULT hr = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    ids[i] = DISPID_UNKNOWN;
+    for (const auto& entry : names_) {
+      if (names[i] && entry.first == names[i]) ids[i] = entry.second;
+    }
+    if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
 
 const HostObject::Member* HostObject::find(DISPID id, Access access) const {
   auto found = members_.find(memberKey(id, access));

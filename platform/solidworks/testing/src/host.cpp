@@ -1,6 +1,7 @@
 #include <sldworks_testing/host.hpp>
 
 #include <cmath>
+#include <new>
 
 #include "objects.hpp"
 
@@ -78,7 +79,9 @@ const Fault* Host::State::enter(const char* method, const std::string& label, co
     if (rule.method != method) continue;
     if (!rule.fault.object.empty() && rule.fault.object != label) continue;
     ++rule.seen;
-    if (rule.fault.nthCall == 0 || rule.fault.nthCall == rule.seen) return &rule.fault;
+    if (rule.fault.nthCall != 0 && rule.fault.nthCall != rule.seen) continue;
+    if (rule.fault.kind == Fault::Throws) throw std::bad_alloc();
+    return &rule.fault;
   }
   return nullptr;
 }
@@ -174,6 +177,79 @@ Document& Document::show(const std::string& configuration) {
 }
 const std::string& Document::pathName() const { return sim_->path(); }
 
+SimFeature* Document::mateGroup() {
+  for (SimFeature* feature : sim_->features) {
+    if (feature->typeName == "MateGroup") return feature;
+  }
+  SimFeature* group = sim_->hostState().make<SimFeature>(sim_, nullptr, "MateGroup", "Mates");
+  group->position = sim_->features.size();
+  sim_->features.push_back(group);
+  return group;
+}
+
+Mate& Document::mate(const std::string& name, LONG type) {
+  Host::State& host = sim_->hostState();
+  SimFeature* group = mateGroup();
+  SimFeature* feature = host.make<SimFeature>(sim_, group, "MateCoincident", name);
+  feature->mate = host.make<SimMate>(name);
+  feature->mate->type = type;
+  feature->position = group->subFeatures.size();
+  group->subFeatures.push_back(feature);
+  mates_.push_back(std::unique_ptr<Mate>(new Mate(feature)));
+  return *mates_.back();
+}
+
+Mate& Document::mate(const std::string& name, LONG type, const MateSide& first, const MateSide& second) {
+  return mate(name, type).entity(first).entity(second);
+}
+
+Document& Document::mateGroupFeature(const std::string& typeName, const std::string& name) {
+  SimFeature* group = mateGroup();
+  SimFeature* feature = sim_->hostState().make<SimFeature>(sim_, group, typeName, name);
+  feature->specific = SimFeature::Specific::None;
+  feature->position = group->subFeatures.size();
+  group->subFeatures.push_back(feature);
+  return *this;
+}
+
+Document& Document::coordinateSystem(const std::string& name, const Transform& placement) {
+  feature("CoordSys", name);
+  sim_->features.back()->placement = placement;
+  sim_->coordinateSystems.emplace(name, sim_->features.back());
+  return *this;
+}
+
+Document& Document::feature(const std::string& typeName, const std::string& name) {
+  SimFeature* added = sim_->hostState().make<SimFeature>(sim_, nullptr, typeName, name);
+  added->specific = SimFeature::Specific::None;
+  added->position = sim_->features.size();
+  sim_->features.push_back(added);
+  return *this;
+}
+
+Mate& Mate::typeName(const std::string& name) {
+  sim_->typeName = name;
+  return *this;
+}
+Mate& Mate::suppressed(bool on) {
+  sim_->suppressed = on;
+  return *this;
+}
+Mate& Mate::entity(const MateSide& entity) {
+  SimMate* mate = sim_->mate;
+  const std::string label = sim_->name() + "[" + std::to_string(mate->entities.size()) + "]";
+  mate->entities.push_back(sim_->document()->hostState().make<SimMateEntity>(sim_->document(), entity, label));
+  return *this;
+}
+Mate& Mate::withoutSpecificObject() {
+  sim_->specific = SimFeature::Specific::None;
+  return *this;
+}
+Mate& Mate::notAMate() {
+  sim_->specific = SimFeature::Specific::NotAMate;
+  return *this;
+}
+
 // ---- host
 
 Host::Host() : state_(std::make_unique<State>()) {
@@ -197,6 +273,8 @@ Document& Host::assembly(const std::string& pathName) { return addDocument(pathN
 ISldWorks* Host::application() { return static_cast<SimApplication*>(state_->application.get()); }
 
 void Host::setRevision(const std::string& revision) { state_->revision = revision; }
+
+void Host::setFrameWindow(HWND window) { state_->frameWindow = window; }
 
 void Host::activate(Document& document) {
   state_->active = document.sim_;

@@ -21,6 +21,20 @@ template <>
 const IID& iidOf<IModelDocExtension>() { return IID_IModelDocExtension; }
 template <>
 const IID& iidOf<IMassProperty>() { return IID_IMassProperty; }
+template <>
+const IID& iidOf<IFeature>() { return IID_IFeature; }
+template <>
+const IID& iidOf<IMate2>() { return IID_IMate2; }
+template <>
+const IID& iidOf<IMateEntity2>() { return IID_IMateEntity2; }
+template <>
+const IID& iidOf<IMathUtility>() { return IID_IMathUtility; }
+template <>
+const IID& iidOf<IMathPoint>() { return IID_IMathPoint; }
+template <>
+const IID& iidOf<IMathVector>() { return IID_IMathVector; }
+template <>
+const IID& iidOf<IFrame>() { return IID_IFrame; }
 
 namespace {
 
@@ -56,9 +70,13 @@ HRESULT SimConfiguration::GetRootComponent(IUnknown** root) {
     *root = nullptr;
     return S_OK;
   }
-  if (!root_) root_ = host_.make<SimComponent>(this);
-  *root = handOut(static_cast<IComponent2*>(root_));
+  *root = handOut(static_cast<IComponent2*>(this->root()));
   return S_OK;
+}
+
+SimComponent* SimConfiguration::root() {
+  if (!root_) root_ = host_.make<SimComponent>(this);
+  return root_;
 }
 
 // ---- document
@@ -195,6 +213,215 @@ HRESULT SimDocument::SaveAs(BSTR pathName, LONG version, LONG options, LONG* err
   return S_OK;
 }
 
+HRESULT SimDocument::IFirstFeature(IFeature** feature) {
+  const Fault* fault = host_.enter("IFirstFeature", path_);
+  if (failed(fault)) return fault->code;
+  *feature = is(fault, Fault::NullResult) || features.empty() ? nullptr : handOut<IFeature>(features.front());
+  return S_OK;
+}
+
+SimComponent* SimDocument::componentByPath(const std::string& fullName) {
+  if (!shown_ || type_ != 2 || fullName.empty()) return nullptr;
+  SimComponent* component = shown_->root();
+  std::size_t start = 0;
+  while (component && start <= fullName.size()) {
+    const std::size_t slash = fullName.find('/', start);
+    const std::size_t end = slash == std::string::npos ? fullName.size() : slash;
+    component = component->child(fullName.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return component;
+}
+
+// ---- features and mates
+
+SimFeature::SimFeature(Host::State& host, SimDocument* document, SimFeature* parent, std::string typeName,
+                       std::string name)
+    : Sim(host), typeName(std::move(typeName)), document_(document), parent_(parent), name_(std::move(name)) {}
+
+SimFeature* SimFeature::following() const {
+  const std::vector<SimFeature*>& list = parent_ ? parent_->subFeatures : document_->features;
+  return position + 1 < list.size() ? list[position + 1] : nullptr;
+}
+
+HRESULT SimFeature::GetTypeName(BSTR* typeName) {
+  const Fault* fault = host_.enter("GetTypeName", name_);
+  if (failed(fault)) return fault->code;
+  *typeName = is(fault, Fault::NullResult) ? nullptr : text(this->typeName);
+  return S_OK;
+}
+
+HRESULT SimFeature::get_Name(BSTR* name) {
+  const Fault* fault = host_.enter("get_Name", name_);
+  if (failed(fault)) return fault->code;
+  *name = is(fault, Fault::NullResult) ? nullptr : text(name_);
+  return S_OK;
+}
+
+HRESULT SimFeature::IGetNextFeature(IFeature** next) {
+  const Fault* fault = host_.enter("IGetNextFeature", name_);
+  if (failed(fault)) return fault->code;
+  *next = is(fault, Fault::NullResult) || parent_ ? nullptr : handOut<IFeature>(following());
+  return S_OK;
+}
+
+HRESULT SimFeature::IGetFirstSubFeature(IFeature** first) {
+  const Fault* fault = host_.enter("IGetFirstSubFeature", name_);
+  if (failed(fault)) return fault->code;
+  *first = is(fault, Fault::NullResult) || subFeatures.empty() ? nullptr : handOut<IFeature>(subFeatures.front());
+  return S_OK;
+}
+
+HRESULT SimFeature::IGetNextSubFeature(IFeature** next) {
+  const Fault* fault = host_.enter("IGetNextSubFeature", name_);
+  if (failed(fault)) return fault->code;
+  *next = is(fault, Fault::NullResult) || !parent_ ? nullptr : handOut<IFeature>(following());
+  return S_OK;
+}
+
+HRESULT SimFeature::IsSuppressed(VARIANT_BOOL* suppressed) {
+  const Fault* fault = host_.enter("IsSuppressed", name_);
+  if (failed(fault)) return fault->code;
+  *suppressed = this->suppressed ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT SimFeature::GetSpecificFeature2(IUnknown** specific) {
+  const Fault* fault = host_.enter("GetSpecificFeature2", name_);
+  if (failed(fault)) return fault->code;
+  if (is(fault, Fault::NullResult) || this->specific == Specific::None || (!mate && this->specific == Specific::Mate)) {
+    *specific = nullptr;
+  } else if (this->specific == Specific::NotAMate) {
+    *specific = handOut<IUnknown>(static_cast<IFeature*>(this));
+  } else {
+    *specific = handOut<IUnknown>(static_cast<IMate2*>(mate));
+  }
+  return S_OK;
+}
+
+HRESULT SimMate::GetMateEntityCount(LONG* count) {
+  const Fault* fault = host_.enter("GetMateEntityCount", label_);
+  if (failed(fault)) return fault->code;
+  *count = LONG(entities.size());
+  return S_OK;
+}
+
+HRESULT SimMate::MateEntity(LONG index, IMateEntity2** entity) {
+  const Fault* fault = host_.enter("MateEntity", label_, std::to_string(index));
+  if (failed(fault)) return fault->code;
+  if (index < 0 || std::size_t(index) >= entities.size()) return E_INVALIDARG;
+  *entity = is(fault, Fault::NullResult) ? nullptr : handOut<IMateEntity2>(entities[std::size_t(index)]);
+  return S_OK;
+}
+
+HRESULT SimMate::get_Type(LONG* type) {
+  const Fault* fault = host_.enter("get_Type", label_);
+  if (failed(fault)) return fault->code;
+  *type = this->type;
+  return S_OK;
+}
+
+HRESULT SimMateEntity::get_ReferenceType(LONG* type) {
+  const Fault* fault = host_.enter("get_ReferenceType", label_);
+  if (failed(fault)) return fault->code;
+  *type = side_.referenceType;
+  return S_OK;
+}
+
+HRESULT SimMateEntity::GetEntityParamsSize(LONG* size) {
+  const Fault* fault = host_.enter("GetEntityParamsSize", label_);
+  if (failed(fault)) return fault->code;
+  *size = LONG(side_.params.size());
+  return S_OK;
+}
+
+HRESULT SimMateEntity::IGetEntityParams(DOUBLE* values) {
+  const Fault* fault = host_.enter("IGetEntityParams", label_);
+  if (failed(fault)) return fault->code;
+  // Like the host, fills as many values as it reported: the caller sized the array.
+  std::copy(side_.params.begin(), side_.params.end(), values);
+  return S_OK;
+}
+
+HRESULT SimMateEntity::get_ReferenceComponent(IComponent2** component) {
+  const Fault* fault = host_.enter("get_ReferenceComponent", label_);
+  if (failed(fault)) return fault->code;
+  *component = is(fault, Fault::NullResult) ? nullptr
+                                            : handOut<IComponent2>(document_->componentByPath(side_.component));
+  return S_OK;
+}
+
+// ---- math utility
+
+namespace {
+
+/// p * R (+ t): the host's row-vector convention.
+std::array<double, 3> moved(const std::array<double, 3>& value, const Transform& by, bool translate) {
+  std::array<double, 3> result{};
+  for (int column = 0; column < 3; ++column) {
+    double sum = translate ? by.data[9 + column] : 0.0;
+    for (int k = 0; k < 3; ++k) sum += value[k] * by.data[k * 3 + column];
+    result[column] = sum;
+  }
+  return result;
+}
+
+}  // namespace
+
+HRESULT SimMathUtility::ICreatePoint(DOUBLE* xyz, IMathPoint** point) {
+  const Fault* fault = host_.enter("ICreatePoint", "math");
+  if (failed(fault)) return fault->code;
+  *point = is(fault, Fault::NullResult) ? nullptr : handOut<IMathPoint>(host_.make<SimMathPoint>(xyz));
+  return S_OK;
+}
+
+HRESULT SimMathUtility::ICreateVector(DOUBLE* xyz, IMathVector** vector) {
+  const Fault* fault = host_.enter("ICreateVector", "math");
+  if (failed(fault)) return fault->code;
+  *vector = is(fault, Fault::NullResult) ? nullptr : handOut<IMathVector>(host_.make<SimMathVector>(xyz));
+  return S_OK;
+}
+
+HRESULT SimMathPoint::IMultiplyTransform(IMathTransform* transform, IMathPoint** result) {
+  const Fault* fault = host_.enter("IMultiplyTransform", "point");
+  if (failed(fault)) return fault->code;
+  if (!transform) return E_INVALIDARG;
+  const std::array<double, 3> value = moved(value_, static_cast<SimTransform*>(transform)->value(), true);
+  *result = is(fault, Fault::NullResult) ? nullptr : handOut<IMathPoint>(host_.make<SimMathPoint>(value.data()));
+  return S_OK;
+}
+
+HRESULT SimMathPoint::IGetArrayData(DOUBLE* xyz) {
+  const Fault* fault = host_.enter("IGetArrayData", "point");
+  if (failed(fault)) return fault->code;
+  std::copy(value_.begin(), value_.end(), xyz);
+  return S_OK;
+}
+
+HRESULT SimMathVector::IMultiplyTransform(IMathTransform* transform, IMathVector** result) {
+  const Fault* fault = host_.enter("IMultiplyTransform", "vector");
+  if (failed(fault)) return fault->code;
+  if (!transform) return E_INVALIDARG;
+  const std::array<double, 3> value = moved(value_, static_cast<SimTransform*>(transform)->value(), false);
+  *result = is(fault, Fault::NullResult) ? nullptr : handOut<IMathVector>(host_.make<SimMathVector>(value.data()));
+  return S_OK;
+}
+
+HRESULT SimMathVector::IGetArrayData(DOUBLE* xyz) {
+  const Fault* fault = host_.enter("IGetArrayData", "vector");
+  if (failed(fault)) return fault->code;
+  std::copy(value_.begin(), value_.end(), xyz);
+  return S_OK;
+}
+
+HRESULT SimFrame::GetHWnd(HWND* window) {
+  const Fault* fault = host_.enter("GetHWnd", "frame");
+  if (failed(fault)) return fault->code;
+  *window = host_.frameWindow;
+  return S_OK;
+}
+
 // ---- component
 
 SimComponent::SimComponent(Host::State& host, SimConfiguration* owner)
@@ -213,6 +440,14 @@ SimComponent::SimComponent(Host::State& host, SimComponent* parent, const Placem
       fullName_(parent->parent_ ? parent->fullName_ + "/" + placement->name : placement->name),
       label_(fullName_),
       world_(placement->placement.then(parent->world_)) {}
+
+SimComponent* SimComponent::child(const std::string& name) {
+  if (childrenByName_.empty()) {
+    for (SimComponent* candidate : children()) childrenByName_.emplace(candidate->placement_->name, candidate);
+  }
+  const auto found = childrenByName_.find(name);
+  return found == childrenByName_.end() ? nullptr : found->second;
+}
 
 const std::vector<SimComponent*>& SimComponent::children() {
   if (childrenBuilt_) return children_;
@@ -338,6 +573,21 @@ HRESULT SimTransform::IMultiply(IMathTransform* other, IMathTransform** product)
 
 // ---- mass properties
 
+HRESULT SimExtension::GetCoordinateSystemTransformByName(BSTR name, IMathTransform** transform) {
+  const std::string wanted = win32_testing::toUtf8(name);
+  const Fault* fault = host_.enter("GetCoordinateSystemTransformByName", wanted);
+  if (failed(fault)) return fault->code;
+  const auto found = document_->coordinateSystems.find(wanted);
+  if (found == document_->coordinateSystems.end()) {
+    *transform = nullptr;
+    return E_INVALIDARG;
+  }
+  *transform = is(fault, Fault::NullResult)
+                   ? nullptr
+                   : handOut<IMathTransform>(host_.make<SimTransform>(*found->second->placement));
+  return S_OK;
+}
+
 HRESULT SimExtension::CreateMassProperty(IMassProperty** massProperty) {
   const Fault* fault = host_.enter("CreateMassProperty", document_->path());
   if (failed(fault)) return fault->code;
@@ -455,6 +705,23 @@ HRESULT SimApplication::ActivateDoc(BSTR pathName, VARIANT_BOOL silent, LONG* er
   host_.active = found->second;
   found->second->visible = true;
   *document = is(fault, Fault::NullResult) ? nullptr : handOut<IModelDoc2>(found->second);
+  return S_OK;
+}
+
+HRESULT SimApplication::IGetMathUtility(IMathUtility** utility) {
+  const Fault* fault = host_.enter("IGetMathUtility", "app");
+  if (failed(fault)) return fault->code;
+  if (!host_.mathUtility) host_.mathUtility = host_.make<SimMathUtility>();
+  *utility = is(fault, Fault::NullResult) ? nullptr
+                                          : handOut<IMathUtility>(static_cast<SimMathUtility*>(host_.mathUtility));
+  return S_OK;
+}
+
+HRESULT SimApplication::IFrameObject(IFrame** frame) {
+  const Fault* fault = host_.enter("IFrameObject", "app");
+  if (failed(fault)) return fault->code;
+  if (!host_.frame) host_.frame = host_.make<SimFrame>();
+  *frame = is(fault, Fault::NullResult) ? nullptr : handOut<IFrame>(static_cast<SimFrame*>(host_.frame));
   return S_OK;
 }
 

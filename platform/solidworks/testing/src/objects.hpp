@@ -27,6 +27,9 @@ struct Host::State {
   std::unique_ptr<SimObject> application;
   SimDocument* active = nullptr;
   std::string revision = "27.1.0";
+  HWND frameWindow = nullptr;
+  SimObject* frame = nullptr;
+  SimObject* mathUtility = nullptr;
   std::map<LONG, VARIANT_BOOL> toggles;
   std::map<LONG, LONG> integers;
   std::vector<std::string> journal;
@@ -116,6 +119,8 @@ class SimConfiguration : public Sim<IConfiguration> {
   HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override;
   HRESULT STDMETHODCALLTYPE GetRootComponent(IUnknown** root) override;
 
+  /// The root of the configuration's component tree, made at first use.
+  SimComponent* root();
   const std::string& name() const { return name_; }
   SimDocument* document() const { return document_; }
 
@@ -161,6 +166,7 @@ class SimDocument : public Sim<IModelDoc2> {
   HRESULT STDMETHODCALLTYPE get_Extension(IModelDocExtension** extension) override;
   HRESULT STDMETHODCALLTYPE SaveAs(BSTR pathName, LONG version, LONG options, LONG* errors, LONG* warnings,
                                    VARIANT_BOOL* saved) override;
+  HRESULT STDMETHODCALLTYPE IFirstFeature(IFeature** feature) override;
 
   const std::string& path() const { return path_; }
   LONG type() const { return type_; }
@@ -168,7 +174,14 @@ class SimDocument : public Sim<IModelDoc2> {
   SimConfiguration* shown() const { return shown_; }
   Host::State& hostState() { return host_; }
 
+  /// The component of that full name in the shown configuration's tree; null when there is none.
+  SimComponent* componentByPath(const std::string& fullName);
+
   std::vector<SimConfiguration*> configurations;
+  /// The top-level features, in order.
+  std::vector<SimFeature*> features;
+  /// The coordinate systems among them by name (the first of equal names).
+  std::map<std::string, SimFeature*> coordinateSystems;
   SimConfiguration* shown_ = nullptr;
   LONG lengthUnit = 0;
   LONG version = 1;
@@ -203,6 +216,9 @@ class SimComponent : public Sim<IComponent2> {
   HRESULT STDMETHODCALLTYPE get_Name2(BSTR* name) override;
   HRESULT STDMETHODCALLTYPE IGetMaterialPropertyValues(DOUBLE* values) override;
 
+  /// The child placed under that short name; null when there is none.
+  SimComponent* child(const std::string& name);
+
  private:
   const std::vector<SimComponent*>& children();
 
@@ -215,6 +231,7 @@ class SimComponent : public Sim<IComponent2> {
   Transform world_;
   bool childrenBuilt_ = false;
   std::vector<SimComponent*> children_;
+  std::map<std::string, SimComponent*> childrenByName_;
 };
 
 class SimTransform : public Sim<IMathTransform> {
@@ -233,6 +250,7 @@ class SimExtension : public Sim<IModelDocExtension> {
  public:
   SimExtension(Host::State& host, SimDocument* document) : Sim(host), document_(document) {}
   HRESULT STDMETHODCALLTYPE CreateMassProperty(IMassProperty** massProperty) override;
+  HRESULT STDMETHODCALLTYPE GetCoordinateSystemTransformByName(BSTR name, IMathTransform** transform) override;
 
  private:
   SimDocument* document_;
@@ -265,6 +283,107 @@ class SimApplication : public Sim<ISldWorks> {
   HRESULT STDMETHODCALLTYPE ActivateDoc(BSTR pathName, VARIANT_BOOL silent, LONG* errors,
                                         IModelDoc2** document) override;
   HRESULT STDMETHODCALLTYPE CloseDoc(BSTR pathName) override;
+  HRESULT STDMETHODCALLTYPE IGetMathUtility(IMathUtility** utility) override;
+  HRESULT STDMETHODCALLTYPE IFrameObject(IFrame** frame) override;
+};
+
+class SimMate;
+
+/// A feature or sub-feature. Mates are sub-features of the "MateGroup" feature and carry a mate object.
+class SimFeature : public Sim<IFeature> {
+ public:
+  enum class Specific { Mate, None, NotAMate };
+
+  SimFeature(Host::State& host, SimDocument* document, SimFeature* parent, std::string typeName, std::string name);
+  HRESULT STDMETHODCALLTYPE GetTypeName(BSTR* typeName) override;
+  HRESULT STDMETHODCALLTYPE get_Name(BSTR* name) override;
+  HRESULT STDMETHODCALLTYPE IGetNextFeature(IFeature** next) override;
+  HRESULT STDMETHODCALLTYPE IGetFirstSubFeature(IFeature** first) override;
+  HRESULT STDMETHODCALLTYPE IGetNextSubFeature(IFeature** next) override;
+  HRESULT STDMETHODCALLTYPE IsSuppressed(VARIANT_BOOL* suppressed) override;
+  HRESULT STDMETHODCALLTYPE GetSpecificFeature2(IUnknown** specific) override;
+
+  const std::string& name() const { return name_; }
+  SimDocument* document() const { return document_; }
+
+  std::string typeName;
+  bool suppressed = false;
+  Specific specific = Specific::Mate;
+  SimMate* mate = nullptr;
+  std::optional<Transform> placement;
+  std::vector<SimFeature*> subFeatures;
+  /// The feature's place in the list that holds it.
+  std::size_t position = 0;
+
+ private:
+  /// The feature after this one in the list that holds it.
+  SimFeature* following() const;
+
+  SimDocument* document_;
+  SimFeature* parent_;
+  std::string name_;
+};
+
+class SimMateEntity : public Sim<IMateEntity2> {
+ public:
+  SimMateEntity(Host::State& host, SimDocument* document, MateSide side, std::string label)
+      : Sim(host), document_(document), side_(std::move(side)), label_(std::move(label)) {}
+  HRESULT STDMETHODCALLTYPE get_ReferenceType(LONG* type) override;
+  HRESULT STDMETHODCALLTYPE GetEntityParamsSize(LONG* size) override;
+  HRESULT STDMETHODCALLTYPE IGetEntityParams(DOUBLE* values) override;
+  HRESULT STDMETHODCALLTYPE get_ReferenceComponent(IComponent2** component) override;
+
+ private:
+  SimDocument* document_;
+  MateSide side_;
+  std::string label_;
+};
+
+class SimMate : public Sim<IMate2> {
+ public:
+  SimMate(Host::State& host, std::string label) : Sim(host), label_(std::move(label)) {}
+  HRESULT STDMETHODCALLTYPE GetMateEntityCount(LONG* count) override;
+  HRESULT STDMETHODCALLTYPE MateEntity(LONG index, IMateEntity2** entity) override;
+  HRESULT STDMETHODCALLTYPE get_Type(LONG* type) override;
+
+  LONG type = 0;
+  std::vector<SimMateEntity*> entities;
+
+ private:
+  std::string label_;
+};
+
+class SimMathPoint : public Sim<IMathPoint> {
+ public:
+  SimMathPoint(Host::State& host, const double* xyz) : Sim(host), value_{xyz[0], xyz[1], xyz[2]} {}
+  HRESULT STDMETHODCALLTYPE IMultiplyTransform(IMathTransform* transform, IMathPoint** result) override;
+  HRESULT STDMETHODCALLTYPE IGetArrayData(DOUBLE* xyz) override;
+
+ private:
+  std::array<double, 3> value_;
+};
+
+class SimMathVector : public Sim<IMathVector> {
+ public:
+  SimMathVector(Host::State& host, const double* xyz) : Sim(host), value_{xyz[0], xyz[1], xyz[2]} {}
+  HRESULT STDMETHODCALLTYPE IMultiplyTransform(IMathTransform* transform, IMathVector** result) override;
+  HRESULT STDMETHODCALLTYPE IGetArrayData(DOUBLE* xyz) override;
+
+ private:
+  std::array<double, 3> value_;
+};
+
+class SimMathUtility : public Sim<IMathUtility> {
+ public:
+  using Sim::Sim;
+  HRESULT STDMETHODCALLTYPE ICreatePoint(DOUBLE* xyz, IMathPoint** point) override;
+  HRESULT STDMETHODCALLTYPE ICreateVector(DOUBLE* xyz, IMathVector** vector) override;
+};
+
+class SimFrame : public Sim<IFrame> {
+ public:
+  using Sim::Sim;
+  HRESULT STDMETHODCALLTYPE GetHWnd(HWND* window) override;
 };
 
 }  // namespace sldworks_testing

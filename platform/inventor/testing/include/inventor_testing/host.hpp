@@ -74,6 +74,8 @@ class HostObject final : public IDispatch {
   HostObject& fail(DISPID id, HRESULT failure, int onCall = 0);
   /// Makes QueryInterface refuse an interface it would answer.
   HostObject& refuse(REFIID iid);
+  /// Makes GetIDsOfNames answer the member name with the DISPID (other names stay unknown).
+  HostObject& named(const std::u16string& name, DISPID id);
   void clearFailures();
 
   /// References that callers hold now (AddRef calls minus Release calls).
@@ -110,6 +112,7 @@ class HostObject final : public IDispatch {
   std::unordered_map<unsigned long long, Member> members_;
   std::unordered_map<DISPID, VARIANT> values_;
   std::unordered_map<DISPID, Failure> failures_;
+  std::vector<std::pair<std::u16string, DISPID>> names_;
   long references_ = 0;
 };
 

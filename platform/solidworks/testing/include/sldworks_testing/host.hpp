@@ -41,6 +41,7 @@ struct Fault {
     FalseResult,    ///< the call succeeds but its boolean result is VARIANT_FALSE
     ShortArray,     ///< an array result holds fewer values than it should
     MistypedArray,  ///< an array result holds values of another type
+    Throws,         ///< the call throws std::bad_alloc, as memory running out in the caller's process would
   };
   Kind kind = Failure;
   HRESULT code = E_FAIL;
@@ -53,7 +54,35 @@ struct Fault {
 class Host;
 class SimDocument;
 class SimConfiguration;
+class SimFeature;
 struct PlacementData;
+
+/// One side of a mate as the builder describes it.
+struct MateSide {
+  /// Full name of the component in the document's shown configuration ("Shaft-1/Bracket-1"); empty: none.
+  std::string component;
+  LONG referenceType = 0;
+  /// The parameter array, of any length: position (0-2), direction (3-5), further values.
+  std::vector<double> params;
+};
+
+/// Builder handle of one mate: a sub-feature of the document's "MateGroup".
+class Mate {
+ public:
+  /// The sub-feature's type name ("MateCoincident" unless set).
+  Mate& typeName(const std::string& name);
+  Mate& suppressed(bool on);
+  Mate& entity(const MateSide& entity);
+  /// The feature hands out no specific object.
+  Mate& withoutSpecificObject();
+  /// The feature's specific object does not answer the mate interface.
+  Mate& notAMate();
+
+ private:
+  friend class Document;
+  explicit Mate(SimFeature* sim) : sim_(sim) {}
+  SimFeature* sim_;
+};
 
 /// Builder handle of one component placed in a configuration.
 class Component {
@@ -103,12 +132,25 @@ class Document {
   Document& show(const std::string& configuration);
   const std::string& pathName() const;
 
+  /// Adds a mate of the type code between two entities; the "MateGroup" feature is added with the first mate.
+  Mate& mate(const std::string& name, LONG type, const MateSide& first, const MateSide& second);
+  /// Adds a mate of the type code without entities.
+  Mate& mate(const std::string& name, LONG type);
+  /// Adds a sub-feature of another kind to the "MateGroup" feature.
+  Document& mateGroupFeature(const std::string& typeName, const std::string& name);
+  /// Adds a coordinate system (a top-level "CoordSys" feature) placed in the document.
+  Document& coordinateSystem(const std::string& name, const Transform& placement);
+  /// Adds a top-level feature of any kind.
+  Document& feature(const std::string& typeName, const std::string& name);
+
  private:
   friend class Host;
   friend class Configuration;
   explicit Document(SimDocument* sim) : sim_(sim) {}
+  SimFeature* mateGroup();
   SimDocument* sim_;
   std::map<std::string, std::unique_ptr<Configuration>> configurations_;
+  std::vector<std::unique_ptr<Mate>> mates_;
 };
 
 /// One save the host performed.
@@ -136,6 +178,8 @@ class Host {
   /// The application interface (no reference is taken for the caller).
   ISldWorks* application();
   void setRevision(const std::string& revision);
+  /// The window the host's frame reports (null unless set).
+  void setFrameWindow(HWND window);
   /// Makes the document active and visible.
   void activate(Document& document);
 
