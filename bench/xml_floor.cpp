@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -59,6 +60,16 @@ void countedRelease(void *block) noexcept
     heldBytes -= malloc_usable_size(block);
     std::free(block);
 }
+
+/// Memory freed stays in the heap instead of going back to the system, so
+/// that neither side's time depends on what the other left behind: without
+/// this, a parse that follows a read holding little memory pays the system
+/// for every page of its DOM again, and the floor looks slower than it is.
+const bool heapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    return true;
+}();
 
 /// The most bytes held at once while operation ran, above what was held before it.
 template <typename Operation>
