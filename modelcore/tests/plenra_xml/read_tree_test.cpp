@@ -4,6 +4,7 @@
 // text, a section, a comment or a processing instruction). Each case is
 // parsed both ways and the two trees are walked side by side.
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,33 @@ TEST(ReadTree, RefusesWhatTheDomParserRefusesWithItsText)
         EXPECT_EQ(tree.parse(path, error), nullptr);
         EXPECT_EQ(error, "Couldn't read file");
     }
+}
+
+// Every file that reading is known to meet, odd and hostile ones included:
+// the fuzz corpus of the reader and the tests' data.
+TEST(ReadTree, EveryKnownFileReadsAsFromTheDom)
+{
+    init_xml library;
+    const std::filesystem::path here = std::filesystem::path(__FILE__).parent_path();
+    int compared = 0;
+    for (const auto &folder : {here / "../../../fuzz/corpus/varn_xml_read", here / "varn_xml_data"}) {
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            const std::string path = entry.path().string();
+            SCOPED_TRACE(path);
+            LocalFileParser parser;
+            std::string domError;
+            xercesc::DOMDocument *doc = parser.parse(path, domError);
+            ReadTree tree;
+            std::string treeError;
+            const ReadTree::Element *root = tree.parse(path, treeError);
+            EXPECT_EQ(treeError, domError);
+            ASSERT_EQ(root != nullptr, doc != nullptr);
+            if (doc != nullptr)
+                expectSameTree(doc->getDocumentElement(), root, narrowName(root->name));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
 }
 
 // The model's classes read DOM elements, a file is read from its tree: both
