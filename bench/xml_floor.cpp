@@ -4,16 +4,23 @@
 // - write: a bare build of the same DOM (names transcoded once, values
 //   through one reused buffer) and the same serialiser onto a file.
 // The reported time is ours; "floor_ms" is the library's and "ratio" ours
-// over it, both medians of the run's iterations.
+// over it, both medians of the run's iterations. Reading also reports the
+// most memory each side held at once ("floor_peak_mb", "ours_peak_mb") and
+// their "memory_ratio", counted by this program's own operator new, which
+// every allocation of the model and of the XML library passes through.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
+#include <malloc.h>
 #include <unistd.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
@@ -27,6 +34,61 @@
 #include "modelcore/subsystem.hpp"
 #include "modelcore/varn_model.hpp"
 #include "plenra_xml/xml_encoding.hpp"
+
+namespace {
+
+/// Bytes held through operator new now, and the most held since the last reset.
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void *countedAllocation(std::size_t size)
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    const std::size_t held = heldBytes += malloc_usable_size(block);
+    std::size_t peak = peakBytes.load();
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
+    }
+    return block;
+}
+
+void countedRelease(void *block) noexcept
+{
+    if (block == nullptr)
+        return;
+    heldBytes -= malloc_usable_size(block);
+    std::free(block);
+}
+
+/// Memory freed stays in the heap instead of going back to the system, so
+/// that neither side's time depends on what the other left behind: without
+/// this, a parse that follows a read holding little memory pays the system
+/// for every page of its DOM again, and the floor looks slower than it is.
+const bool heapKept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    return true;
+}();
+
+/// The most bytes held at once while operation ran, above what was held before it.
+template <typename Operation>
+double peakMegabytes(Operation &&operation)
+{
+    const std::size_t before = heldBytes.load();
+    peakBytes = before;
+    operation();
+    return static_cast<double>(peakBytes.load() - before) / (1 << 20);
+}
+
+} // namespace
+
+void *operator new(std::size_t size) { return countedAllocation(size); }
+void *operator new[](std::size_t size) { return countedAllocation(size); }
+void operator delete(void *block) noexcept { countedRelease(block); }
+void operator delete[](void *block) noexcept { countedRelease(block); }
+void operator delete(void *block, std::size_t) noexcept { countedRelease(block); }
+void operator delete[](void *block, std::size_t) noexcept { countedRelease(block); }
 
 namespace {
 
@@ -127,6 +189,15 @@ void ReadBesideBareParse(benchmark::State &state)
         state.SkipWithError("write failed");
         return;
     }
+    // The most memory each side holds, measured once outside the timed runs.
+    const double floorPeak = peakMegabytes([&] { bareParse(path); });
+    const double oursPeak = peakMegabytes([&] {
+        TavitError error = TAVIT_OK;
+        VarnModel::readFromXML(&error, path, MechanismSimplifier::NoSimplification);
+    });
+    state.counters["floor_peak_mb"] = floorPeak;
+    state.counters["ours_peak_mb"] = oursPeak;
+    state.counters["memory_ratio"] = floorPeak > 0 ? oursPeak / floorPeak : 0;
     SideBySide times;
     for (auto _ : state) {
         const Clock::time_point floorStart = Clock::now();

@@ -6,8 +6,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "modelcore/export.hpp"
 #include "modelcore/frame.hpp"
 #include "modelcore/read_helper.hpp"
+#include "plenra_xml/xml_encoding.hpp"
 
 namespace modelcore {
 
@@ -19,7 +21,7 @@ constexpr int kMaxSubsystemDepth = 500;
 
 /// State of one multibody read: frames by number and the joint ends waiting
 /// for them, resolved once the whole tree has been read.
-struct VarnReadHelper : ReadHelper {
+struct MODELCORE_API VarnReadHelper : ReadHelper {
     ~VarnReadHelper() override;
 
     /// Every frame read so far, by its reference number.
@@ -31,6 +33,9 @@ struct VarnReadHelper : ReadHelper {
     /// How deeply the subsystem being read is nested, so that a hostile file
     /// cannot exhaust the stack.
     int subsystemDepth = 0;
+    /// The element of a file's tree that the next element reader called
+    /// without a DOM element reads instead; taken by that reader.
+    const util::ReadTree::Element *treeElement = nullptr;
 };
 
 /// Records a frame under its number: the first one keeps a number unless

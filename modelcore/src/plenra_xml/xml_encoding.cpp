@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,10 @@
 
 #include <unicode/uclean.h>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
+#include <xercesc/framework/XMLElementDecl.hpp>
+#include <xercesc/internal/XMLScanner.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/BinFileInputStream.hpp>
@@ -584,32 +589,6 @@ bool writeDocumentFile(DOMDocument *doc, std::string const &path, std::string &e
 
 // ---- Reading -----------------------------------------------------------------------
 
-namespace {
-
-/// The first element among node and its following siblings. A file read
-/// holds no entity reference (no document type is allowed), so the plain
-/// chain of siblings is the whole one, and walking it spares the library's
-/// own element walk its type checks at every step.
-DOMElement *elementFrom(DOMNode *node)
-{
-    while (node != nullptr && node->getNodeType() != DOMNode::ELEMENT_NODE)
-        node = node->getNextSibling();
-    return static_cast<DOMElement *>(node);
-}
-
-bool sameName(const XMLCh *name, const XMLCh *other)
-{
-    while (*name == *other) {
-        if (*name == 0)
-            return true;
-        ++name;
-        ++other;
-    }
-    return false;
-}
-
-} // namespace
-
 DOMElement *findFirstElement(DOMElement *parent, const XMLCh *tag)
 {
     if (parent == nullptr)
@@ -660,30 +639,6 @@ void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::
 void collectElements(std::vector<DOMElement *> &found, DOMElement *parent, std::string const &tag)
 {
     collectElements(found, parent, WideText(tag).get(), false);
-}
-
-ChildElements::ChildElements(DOMElement *parent, const XMLCh *const *names, std::size_t count)
-{
-    count = std::min(count, kMaxFields);
-    if (parent == nullptr || count == 0)
-        return;
-    // Children mostly come in the table's order, so the name after the last
-    // one matched is tried first.
-    std::size_t next = 0;
-    for (DOMElement *child = elementFrom(parent->getFirstChild()); child != nullptr;
-         child = elementFrom(child->getNextSibling())) {
-        const XMLCh *tag = child->getTagName();
-        std::size_t field = next;
-        for (std::size_t tried = 0; tried < count; ++tried) {
-            if (sameName(tag, names[field])) {
-                if (found[field] == nullptr)
-                    found[field] = child;
-                next = field + 1 == count ? 0 : field + 1;
-                break;
-            }
-            field = field + 1 == count ? 0 : field + 1;
-        }
-    }
 }
 
 std::string elementText(DOMElement *element)
@@ -754,13 +709,16 @@ std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
     return readMaterialElement(findFirstElement(parent, u"MaterialProp"));
 }
 
-std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(DOMElement *element)
+namespace {
+
+template <typename ElementPtr>
+std::unique_ptr<tavit_vis_mat_prop> readMaterial(ElementPtr element)
 {
     if (element == nullptr)
         return nullptr;
     std::unique_ptr<tavit_vis_mat_prop> material(new tavit_vis_mat_prop());
     try {
-        const ChildElements fields(element, kMaterialTags, kMaterialFields);
+        const ChildElementsOf<ElementPtr> fields(element, kMaterialTags, kMaterialFields);
         // Values that do not parse are not errors; they stay 0.
         readElementReals(fields[Color], material->color, 3);
         readElementReal(fields[Ambient], material->ambient);
@@ -773,6 +731,18 @@ std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(DOMElement *element)
         throw std::string("Error reading material property.");
     }
     return material;
+}
+
+} // namespace
+
+std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(DOMElement *element)
+{
+    return readMaterial(element);
+}
+
+std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(const ReadTree::Element *element)
+{
+    return readMaterial(element);
 }
 
 // ---- LocalFileParser -------------------------------------------------------------
@@ -908,6 +878,385 @@ DOMDocument *LocalFileParser::parse(std::string const &path, std::string &error)
         return nullptr;
     }
     return doc;
+}
+
+// ---- ReadTree ---------------------------------------------------------------------
+
+namespace {
+
+/// The value of a tree's element with one enclosing pair of double quotes
+/// removed, as valueText gives it for the same element of a DOM.
+void unquotedValue(const ReadTree::Element *element, const char *&text, std::size_t &size)
+{
+    text = "";
+    size = 0;
+    if (element == nullptr || element->value == nullptr)
+        return;
+    text = element->value;
+    size = element->valueSize;
+    if (size > 1 && text[0] == '"' && text[size - 1] == '"') {
+        ++text;
+        size -= 2;
+    }
+}
+
+} // namespace
+
+const ReadTree::Element *findFirstElement(const ReadTree::Element *parent, const XMLCh *tag)
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (const ReadTree::Element *child = parent->firstChild; child != nullptr; child = child->nextSibling) {
+        if (sameName(child->name, tag))
+            return child;
+    }
+    return nullptr;
+}
+
+void collectElements(std::vector<const ReadTree::Element *> &found, const ReadTree::Element *parent,
+                     const XMLCh *tag, bool firstOnly)
+{
+    if (parent == nullptr)
+        return;
+    for (const ReadTree::Element *child = parent->firstChild; child != nullptr; child = child->nextSibling) {
+        if (sameName(child->name, tag)) {
+            found.push_back(child);
+            if (firstOnly)
+                return;
+        }
+    }
+}
+
+std::string elementText(const ReadTree::Element *element)
+{
+    const char *text = nullptr;
+    std::size_t size = 0;
+    unquotedValue(element, text, size);
+    return std::string(text, size);
+}
+
+bool readElementReal(const ReadTree::Element *element, double &value)
+{
+    const char *text = nullptr;
+    std::size_t size = 0;
+    unquotedValue(element, text, size);
+    return from_string(value, text, size);
+}
+
+bool readElementReals(const ReadTree::Element *element, double *values, std::size_t count)
+{
+    const char *text = nullptr;
+    std::size_t size = 0;
+    unquotedValue(element, text, size);
+    return from_string(values, count, text, size);
+}
+
+std::string getAttributeText(const ReadTree::Element *element, const XMLCh *name)
+{
+    if (element == nullptr)
+        return std::string();
+    for (std::size_t i = 0; i < element->attributeCount; ++i) {
+        const ReadTree::Attribute &attribute = element->attributes[i];
+        if (sameName(attribute.name, name))
+            return std::string(attribute.value, attribute.size);
+    }
+    return std::string();
+}
+
+char *ReadTree::allocateBytes(std::size_t size, std::size_t alignment)
+{
+    constexpr std::size_t kBlockSize = 1 << 20;
+    std::size_t skip = (alignment - reinterpret_cast<std::uintptr_t>(nextFree) % alignment) % alignment;
+    if (nextFree == nullptr || skip + size > freeSize) {
+        const std::size_t blockSize = std::max(kBlockSize, size + alignment);
+        blocks.emplace_back(new char[blockSize]);
+        nextFree = blocks.back().get();
+        freeSize = blockSize;
+        skip = (alignment - reinterpret_cast<std::uintptr_t>(nextFree) % alignment) % alignment;
+    }
+    char *at = nextFree + skip;
+    nextFree = at + size;
+    freeSize -= skip + size;
+    return at;
+}
+
+template <typename T>
+T *ReadTree::allocate(std::size_t count)
+{
+    T *objects = reinterpret_cast<T *>(allocateBytes(sizeof(T) * count, alignof(T)));
+    for (std::size_t i = 0; i < count; ++i)
+        new (objects + i) T();
+    return objects;
+}
+
+/// The parser of a tree: the DOM parser's scanner with LocalFileParser's
+/// settings, whose events build the tree's elements instead of DOM nodes.
+/// Each element's first child node is followed as the DOM builds it: text
+/// grows while only text comes, and every other node stands alone.
+class ReadTree::Builder : public XercesDOMParser {
+public:
+    /// Thrown to end the parse at an element nested too deeply.
+    struct TooDeep {};
+
+    explicit Builder(ReadTree &tree) : tree(tree)
+    {
+        setValidationScheme(Val_Never);
+        setDoNamespaces(false);
+        setDoSchema(false);
+        setLoadSchema(false);
+        setLoadExternalDTD(false);
+        setDisableDefaultEntityResolution(true);
+        getScanner()->setDisallowDTD(true);
+        setErrorHandler(&recorder);
+        open.reserve(64);
+    }
+
+    void startElement(const XMLElementDecl &decl, const unsigned int, const XMLCh *const,
+                      const RefVectorOf<XMLAttr> &attributes, const XMLSize_t attributeCount, const bool isEmpty,
+                      const bool) override
+    {
+        if (++depth > kMaxElementDepth)
+            throw TooDeep();
+        Element *element = tree.allocate<Element>(1);
+        element->name = intern(decl);
+        if (attributeCount > 0) {
+            Attribute *list = tree.allocate<Attribute>(attributeCount);
+            for (XMLSize_t i = 0; i < attributeCount; ++i) {
+                const XMLAttr *attribute = attributes.elementAt(i);
+                list[i].name = intern(attribute->getQName());
+                const XMLCh *value = attribute->getValue();
+                if (value == nullptr || *value == 0) {
+                    list[i].value = "";
+                    list[i].size = 0;
+                } else {
+                    list[i].value = narrowed(value, list[i].size);
+                }
+            }
+            element->attributes = list;
+            element->attributeCount = attributeCount;
+        }
+        if (open.empty()) {
+            tree.root = element;
+        } else {
+            OpenElement &parent = open.back();
+            endFirstChild(parent);
+            if (parent.lastChild != nullptr)
+                parent.lastChild->nextSibling = element;
+            else
+                parent.element->firstChild = element;
+            parent.lastChild = element;
+        }
+        open.push_back({element, nullptr, NoChild});
+        if (isEmpty)
+            closeElement();
+    }
+
+    void endElement(const XMLElementDecl &, const unsigned int, const bool, const XMLCh *const) override
+    {
+        closeElement();
+    }
+
+    void docCharacters(const XMLCh *const chars, const XMLSize_t length, const bool cdataSection) override
+    {
+        if (open.empty())
+            return;
+        OpenElement &top = open.back();
+        if (top.firstChild == Ended)
+            return;
+        if (cdataSection) {
+            // A section is a node of its own, whatever comes before or after it.
+            if (top.firstChild == Text)
+                endFirstChild(top);
+            else
+                setValue(top, chars, length);
+            top.firstChild = Ended;
+            return;
+        }
+        if (top.firstChild == NoChild) {
+            text.clear();
+            top.firstChild = Text;
+        }
+        text.append(chars, length);
+    }
+
+    void ignorableWhitespace(const XMLCh *const chars, const XMLSize_t length, const bool cdataSection) override
+    {
+        docCharacters(chars, length, cdataSection);
+    }
+
+    void docComment(const XMLCh *const comment) override { standAlone(comment); }
+    void docPI(const XMLCh *const, const XMLCh *const data) override { standAlone(data); }
+    // No document type is allowed, so no entity is ever referred to.
+    void startEntityReference(const XMLEntityDecl &) override {}
+    void endEntityReference(const XMLEntityDecl &) override {}
+
+    class ErrorRecorder : public ErrorHandler {
+    public:
+        void warning(const SAXParseException &) override {}
+        void error(const SAXParseException &) override {}
+        void fatalError(const SAXParseException &exception) override
+        {
+            if (!failed)
+                message = messageText(exception.getMessage(), "Unspecified XML exception");
+            failed = true;
+        }
+        void resetErrors() override {}
+        bool failed = false;
+        std::string message;
+    };
+    ErrorRecorder recorder;
+
+private:
+    enum FirstChild { NoChild, Text, Ended };
+    struct OpenElement {
+        Element *element;
+        Element *lastChild;
+        FirstChild firstChild;
+    };
+
+    void closeElement()
+    {
+        --depth;
+        endFirstChild(open.back());
+        open.pop_back();
+    }
+
+    /// Ends the element's first child node: a text is complete, and no later node counts.
+    void endFirstChild(OpenElement &element)
+    {
+        if (element.firstChild == Text)
+            element.element->value = narrowed(text.c_str(), element.element->valueSize);
+        element.firstChild = Ended;
+    }
+
+    /// A comment or processing instruction: the first child when nothing came before it.
+    void standAlone(const XMLCh *value)
+    {
+        if (open.empty())
+            return;
+        OpenElement &top = open.back();
+        if (top.firstChild == NoChild)
+            setValue(top, value, value != nullptr ? XMLString::stringLen(value) : 0);
+        endFirstChild(top);
+    }
+
+    void setValue(OpenElement &element, const XMLCh *chars, std::size_t length)
+    {
+        piece.assign(chars != nullptr ? chars : u"", length);
+        element.element->value = narrowed(piece.c_str(), element.element->valueSize);
+    }
+
+    /// The text in the local code page, copied into the tree.
+    const char *narrowed(const XMLCh *chars, std::size_t &size)
+    {
+        narrowInto(chars, narrow);
+        char *copy = tree.allocate<char>(narrow.size() + 1);
+        std::memcpy(copy, narrow.c_str(), narrow.size() + 1);
+        size = narrow.size();
+        return copy;
+    }
+
+    /// The tree's one copy of a name. The scanner keeps one declaration per
+    /// element name for the whole parse, so a name is looked up by it.
+    const XMLCh *intern(const XMLElementDecl &decl)
+    {
+        const XMLCh *name = decl.getFullName();
+        if (&decl == lastDecl && sameName(lastName, name))
+            return lastName;
+        const auto known = namesByDecl.find(&decl);
+        const XMLCh *interned =
+            known != namesByDecl.end() && sameName(known->second, name) ? known->second : intern(name);
+        namesByDecl[&decl] = interned;
+        lastDecl = &decl;
+        lastName = interned;
+        return interned;
+    }
+
+    const XMLCh *intern(const XMLCh *name)
+    {
+        const std::u16string key(name);
+        const auto known = namesByText.find(key);
+        if (known != namesByText.end())
+            return known->second;
+        XMLCh *copy = tree.allocate<XMLCh>(key.size() + 1);
+        std::memcpy(copy, key.c_str(), (key.size() + 1) * sizeof(XMLCh));
+        namesByText.emplace(key, copy);
+        return copy;
+    }
+
+    ReadTree &tree;
+    std::vector<OpenElement> open;
+    int depth = 0;
+    /// The text of the innermost element while it is its first child.
+    std::u16string text;
+    std::u16string piece;
+    std::string narrow;
+    std::unordered_map<std::u16string, const XMLCh *> namesByText;
+    std::unordered_map<const XMLElementDecl *, const XMLCh *> namesByDecl;
+    const XMLElementDecl *lastDecl = nullptr;
+    const XMLCh *lastName = nullptr;
+};
+
+ReadTree::ReadTree() = default;
+ReadTree::~ReadTree() = default;
+
+const ReadTree::Element *ReadTree::parse(std::string const &path, std::string &error)
+{
+    blocks.clear();
+    nextFree = nullptr;
+    freeSize = 0;
+    root = nullptr;
+    // Only a regular file is handed to the library: it leaks when asked to
+    // read a folder, and a pipe or device could block or never end.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "Couldn't read file";
+        return nullptr;
+    }
+    bool valueTooLong = false;
+    bool tooDeep = false;
+    std::string thrown;
+    try {
+        Builder builder(*this);
+        try {
+            const XmlText fileName(path);
+            const BoundedFileSource input(fileName.get(), valueTooLong);
+            builder.parse(input);
+        } catch (const Builder::TooDeep &) {
+            tooDeep = true;
+        } catch (const XMLException &exception) {
+            thrown = messageText(exception.getMessage(), "Unspecified XML exception");
+        } catch (const DOMException &exception) {
+            thrown = messageText(exception.getMessage(), "Unspecified DOM exception");
+        } catch (const OutOfMemoryException &) {
+            error = "Out of memory";
+            root = nullptr;
+            return nullptr;
+        } catch (...) {
+            error = builder.recorder.failed ? builder.recorder.message : "Unspecified XML exception";
+            root = nullptr;
+            return nullptr;
+        }
+        // A limit ends the parse early, with whatever message that gives.
+        if (tooDeep)
+            error = "Elements nested too deeply";
+        else if (valueTooLong)
+            error = "Value too long";
+        else if (!thrown.empty())
+            error = thrown;
+        else if (builder.recorder.failed)
+            error = builder.recorder.message;
+        else if (root == nullptr)
+            error = "Couldn't read file";
+        else
+            return root;
+    } catch (const OutOfMemoryException &) {
+        error = "Out of memory";
+    } catch (...) {
+        error = "Unspecified XML exception";
+    }
+    root = nullptr;
+    return nullptr;
 }
 
 } // namespace util

@@ -140,21 +140,6 @@ MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xe
 MODELCORE_API void collectElements(std::vector<xercesc::DOMElement *> &found, xercesc::DOMElement *parent,
                      const XMLCh *tag, bool firstOnly = false);
 
-/// The first direct child element of each name of a table, found in one
-/// pass over the children, as a reader of many fields of one element needs.
-class MODELCORE_API ChildElements {
-public:
-    /// The most names a table may have; later ones are never found.
-    static constexpr std::size_t kMaxFields = 16;
-
-    ChildElements(xercesc::DOMElement *parent, const XMLCh *const *names, std::size_t count);
-    /// The first child named by the table's entry; null when there is none.
-    xercesc::DOMElement *operator[](std::size_t field) const { return field < kMaxFields ? found[field] : nullptr; }
-
-private:
-    xercesc::DOMElement *found[kMaxFields] = {};
-};
-
 /// The element's text with one enclosing pair of double quotes removed;
 /// empty when the element (null allowed) or its text is missing.
 MODELCORE_API std::string elementText(xercesc::DOMElement *element);
@@ -162,6 +147,140 @@ MODELCORE_API std::string elementText(xercesc::DOMElement *element);
 /// false for a missing element. Allocates nothing for a number's text.
 MODELCORE_API bool readElementReal(xercesc::DOMElement *element, double &value);
 MODELCORE_API bool readElementReals(xercesc::DOMElement *element, double *values, std::size_t count);
+
+/// A file read as compactly as a reader needs it: every element with its
+/// name, its attributes, the value of its first child node (as the DOM of the
+/// same file gives it) and its child elements. Reading a model from it takes
+/// a fraction of the time and memory of a DOM, while what is read is the same.
+class MODELCORE_API ReadTree {
+public:
+    struct Attribute {
+        const XMLCh *name;
+        /// In the local code page, as getAttributeText gives it.
+        const char *value;
+        std::size_t size;
+    };
+    struct Element {
+        /// Shared by every element of the same name.
+        const XMLCh *name = nullptr;
+        const Element *firstChild = nullptr;
+        const Element *nextSibling = nullptr;
+        /// The value of the first child node (text, section, comment or
+        /// processing instruction) in the local code page, quotes kept; null
+        /// when the first child is an element or there is none.
+        const char *value = nullptr;
+        std::size_t valueSize = 0;
+        const Attribute *attributes = nullptr;
+        std::size_t attributeCount = 0;
+    };
+
+    ReadTree();
+    ~ReadTree();
+    ReadTree(const ReadTree &) = delete;
+    ReadTree &operator=(const ReadTree &) = delete;
+
+    /// Parses one local file exactly as LocalFileParser does (the same
+    /// settings, limits and failures); the root element, owned by this tree,
+    /// or null with error set. Never throws.
+    const Element *parse(std::string const &path, std::string &error);
+
+private:
+    class Builder;
+    friend class Builder;
+    /// Room for count objects of type T in the tree's own blocks.
+    template <typename T>
+    T *allocate(std::size_t count);
+    char *allocateBytes(std::size_t size, std::size_t alignment);
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char *nextFree = nullptr;
+    std::size_t freeSize = 0;
+    const Element *root = nullptr;
+};
+
+// The lookups below are written once for both kinds of element, a DOM's and
+// a ReadTree's, through these few steps.
+
+/// The first element among node and its following siblings.
+inline xercesc::DOMElement *elementFrom(xercesc::DOMNode *node)
+{
+    while (node != nullptr && node->getNodeType() != xercesc::DOMNode::ELEMENT_NODE)
+        node = node->getNextSibling();
+    return static_cast<xercesc::DOMElement *>(node);
+}
+inline xercesc::DOMElement *firstChildElement(xercesc::DOMElement *parent)
+{
+    return elementFrom(parent->getFirstChild());
+}
+inline xercesc::DOMElement *nextSiblingElement(xercesc::DOMElement *element)
+{
+    return elementFrom(element->getNextSibling());
+}
+inline const XMLCh *elementName(xercesc::DOMElement *element) { return element->getTagName(); }
+inline const ReadTree::Element *firstChildElement(const ReadTree::Element *parent) { return parent->firstChild; }
+inline const ReadTree::Element *nextSiblingElement(const ReadTree::Element *element) { return element->nextSibling; }
+inline const XMLCh *elementName(const ReadTree::Element *element) { return element->name; }
+
+inline bool sameName(const XMLCh *name, const XMLCh *other)
+{
+    while (*name == *other) {
+        if (*name == 0)
+            return true;
+        ++name;
+        ++other;
+    }
+    return false;
+}
+
+/// The first direct child element of each name of a table, found in one
+/// pass over the children, as a reader of many fields of one element needs.
+template <typename ElementPtr>
+class ChildElementsOf {
+public:
+    /// The most names a table may have; later ones are never found.
+    static constexpr std::size_t kMaxFields = 16;
+
+    ChildElementsOf(ElementPtr parent, const XMLCh *const *names, std::size_t count)
+    {
+        count = count < kMaxFields ? count : kMaxFields;
+        if (parent == nullptr || count == 0)
+            return;
+        // Children mostly come in the table's order, so the name after the
+        // last one matched is tried first.
+        std::size_t next = 0;
+        for (ElementPtr child = firstChildElement(parent); child != nullptr; child = nextSiblingElement(child)) {
+            const XMLCh *tag = elementName(child);
+            std::size_t field = next;
+            for (std::size_t tried = 0; tried < count; ++tried) {
+                if (sameName(tag, names[field])) {
+                    if (found[field] == nullptr)
+                        found[field] = child;
+                    next = field + 1 == count ? 0 : field + 1;
+                    break;
+                }
+                field = field + 1 == count ? 0 : field + 1;
+            }
+        }
+    }
+    /// The first child named by the table's entry; null when there is none.
+    ElementPtr operator[](std::size_t field) const { return field < kMaxFields ? found[field] : nullptr; }
+
+private:
+    ElementPtr found[kMaxFields] = {};
+};
+using ChildElements = ChildElementsOf<xercesc::DOMElement *>;
+
+/// The first direct child element of the tree's element named tag; null when none.
+MODELCORE_API const ReadTree::Element *findFirstElement(const ReadTree::Element *parent, const XMLCh *tag);
+/// Appends the direct child elements named tag in document order.
+MODELCORE_API void collectElements(std::vector<const ReadTree::Element *> &found, const ReadTree::Element *parent,
+                                   const XMLCh *tag, bool firstOnly = false);
+/// As for a DOM element: the value with one pair of quotes removed, numbers parsed from it.
+MODELCORE_API std::string elementText(const ReadTree::Element *element);
+MODELCORE_API bool readElementReal(const ReadTree::Element *element, double &value);
+MODELCORE_API bool readElementReals(const ReadTree::Element *element, double *values, std::size_t count);
+MODELCORE_API std::string getAttributeText(const ReadTree::Element *element, const XMLCh *name);
+MODELCORE_API std::unique_ptr<tavit_vis_mat_prop> readMaterialElement(const ReadTree::Element *element);
 
 /// The text of the child named tag with one enclosing pair of double quotes
 /// removed; empty when the child or its text is missing.
