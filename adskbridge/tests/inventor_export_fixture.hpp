@@ -88,7 +88,38 @@ class InventorExportFixture : public ExportFixture {
     return cells;
   }
 
+  /// A root assembly with one part placed at the top.
+  void onePartAssembly(LONG rootLength = inventor::units::Centimeter, LONG rootMass = inventor::units::Kilogram,
+                       LONG partLength = inventor::units::Centimeter, LONG partMass = inventor::units::Kilogram) {
+    root_ = &assembly_.root(u"Robot.iam", u"C:\\models\\Robot.iam", u"robot", rootLength, rootMass);
+    part_ = &assembly_.part(u"Base.ipt", u"C:\\models\\Base.ipt", u"base", partLength, partMass);
+    placed_ = &assembly_.place(nullptr, *part_, u"Base:1");
+  }
+
+  HostObject& topDefinition() { return assembly_.definition(*root_); }
+
   Assembly assembly_{model_};
+  HostObject* root_ = nullptr;
+  HostObject* part_ = nullptr;
+  HostObject* placed_ = nullptr;
 };
+
+/// Passes when the text holds the piece; shows the text when not.
+inline ::testing::AssertionResult holds(const std::string& text, const std::string& piece) {
+  if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "missing:\n" << piece << "\nin:\n" << text;
+}
+
+/// Passes when the text does not hold the piece.
+inline ::testing::AssertionResult lacks(const std::string& text, const std::string& piece) {
+  if (text.find(piece) == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "unexpected:\n" << piece << "\nin:\n" << text;
+}
+
+/// True when the file was closed by the root's end tag.
+inline bool endsWithRoot(const std::string& xml) {
+  const std::string end = "</FyrnisImportXML>\n";
+  return xml.size() >= end.size() && xml.compare(xml.size() - end.size(), end.size(), end) == 0;
+}
 
 }  // namespace export_testing
