@@ -169,6 +169,10 @@ class ExportAssemblyXML : public ExportBase {
   /// Opens the XML file through the Windows layer, so that its path is taken as Windows takes it.
   void OpenWriter(const std::string& path);
   void ExportCreated();
+  /// Enters the part an occurrence places into the part map, made transient when it takes its own geometry;
+  /// the transient document's key, or empty.
+  CComBSTR AddPartEntry(IDispatch* occurrence, IDispatch* document, const CComBSTR& key, bool ownGeometry,
+                        IDispatch* partStyle);
   std::string ExportGeometryFileWith(IDispatch* document, int format);
   void ExportPartContent(const PartEntry& entry, IDispatch* definition);
   void ExportJointFrameContent(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence,

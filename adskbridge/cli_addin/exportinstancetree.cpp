@@ -99,45 +99,24 @@ HRESULT ExportAssemblyXML::ExportInstance(IDispatch* occurrence, IDispatch* pare
   HostGetBool(occurrence, dispid::Occurrence_OwnGeometry, &facts.ownGeometry);
   readRenderStyle(occurrence, facts);
 
+  // Everything that can fail is read before the start tag, so a failure never leaves a tag half written.
+  const bool isAssembly = facts.documentType == inventor::documenttype::Assembly;
+  CComBSTR transientUid;
+  if (isAssembly) {
+    if (facts.flexible != VARIANT_FALSE) flexibleAssemblies.insert(facts.key);
+    list.emplace_back(occurrence);
+  } else if (facts.documentType == inventor::documenttype::Part) {
+    transientUid = AddPartEntry(occurrence, document, facts.key, facts.ownGeometry != VARIANT_FALSE,
+                                facts.partStyle);
+  }
   writer->OpenStartTag(vocabulary::Instance);
   writer->WriteAttribute("name", narrow(facts.name));
   if (facts.visible == VARIANT_FALSE) writer->WriteAttribute("visible", false);
   if (facts.grounded != VARIANT_FALSE) writer->WriteAttribute("grounded", true);
   writer->WriteAttribute("uid", GetOccurrenceName(occurrence));
   writer->WriteAttribute("entityUid", narrow(facts.key));
-  const bool isAssembly = facts.documentType == inventor::documenttype::Assembly;
-  if (isAssembly) {
-    if (facts.flexible != VARIANT_FALSE) {
-      flexibleAssemblies.insert(facts.key);
-    } else {
-      writer->WriteAttribute("rigid", true);
-    }
-    list.emplace_back(occurrence);
-  } else if (facts.documentType == inventor::documenttype::Part) {
-    CComPtr<IDispatch> partDocument;
-    document->QueryInterface(inventor::IID_PartDocument, reinterpret_cast<void**>(&partDocument));
-    CComBSTR uid = facts.key;
-    bool transient = false;
-    if (partDocument && facts.ownGeometry != VARIANT_FALSE) {
-      CComPtr<IDispatch> partDefinition;
-      if (FAILED(HostGetObject(partDocument, dispid::PartDocument_ComponentDefinition, &partDefinition))) {
-        INVENTOR_LOG_AND_THROW("  get_ComponentDefinition");
-      }
-      CComPtr<IDispatch> transientDocument;
-      CComPtr<IDispatch> transientDefinition;
-      hr = CreateTransientPart(occurrence, partDocument, partDefinition, &transientDocument, &transientDefinition);
-      if (FAILED(hr)) {
-        if (transientDocument) HostMethod(transientDocument, dispid::Document_Close, nullptr, HostArg::Bool(true));
-      } else if (transientDocument) {
-        partDocument = transientDocument;
-        uid = GetDocumentKey(transientDocument);
-        transient = true;
-        writer->WriteAttribute("transientUid", narrow(uid));
-        transientDocuments.push_back(transientDocument);
-      }
-    }
-    if (partDocument) partDefinitions.emplace(uid, PartEntry{partDocument, facts.partStyle, transient});
-  }
+  if (isAssembly && facts.flexible == VARIANT_FALSE) writer->WriteAttribute("rigid", true);
+  if (transientUid.Length() > 0) writer->WriteAttribute("transientUid", narrow(transientUid));
   writer->CloseStartTag();
 
   writer->WriteContent(vocabulary::Instance, [&] {
@@ -171,6 +150,34 @@ HRESULT ExportAssemblyXML::ExportInstance(IDispatch* occurrence, IDispatch* pare
     if (enumerator) ExportInstances(enumerator, occurrence, list);
   });
   return S_OK;
+}
+
+CComBSTR ExportAssemblyXML::AddPartEntry(IDispatch* occurrence, IDispatch* document, const CComBSTR& key,
+                                         bool ownGeometry, IDispatch* partStyle) {
+  CComPtr<IDispatch> partDocument;
+  document->QueryInterface(inventor::IID_PartDocument, reinterpret_cast<void**>(&partDocument));
+  CComBSTR uid = key;
+  CComBSTR transientUid;
+  if (partDocument && ownGeometry) {
+    CComPtr<IDispatch> partDefinition;
+    if (FAILED(HostGetObject(partDocument, dispid::PartDocument_ComponentDefinition, &partDefinition))) {
+      INVENTOR_LOG_AND_THROW("  get_ComponentDefinition");
+    }
+    CComPtr<IDispatch> transientDocument;
+    CComPtr<IDispatch> transientDefinition;
+    const HRESULT hr =
+        CreateTransientPart(occurrence, partDocument, partDefinition, &transientDocument, &transientDefinition);
+    if (FAILED(hr)) {
+      if (transientDocument) HostMethod(transientDocument, dispid::Document_Close, nullptr, HostArg::Bool(true));
+    } else if (transientDocument) {
+      partDocument = transientDocument;
+      uid = GetDocumentKey(transientDocument);
+      transientUid = uid;
+      transientDocuments.push_back(transientDocument);
+    }
+  }
+  if (partDocument) partDefinitions.emplace(uid, PartEntry{partDocument, partStyle, transientUid.Length() > 0});
+  return transientUid;
 }
 
 void ExportAssemblyXML::ExportInstancePath(IDispatch* occurrence) {

@@ -241,7 +241,9 @@ HostObject& Assembly::style(const StyleValues& values) {
 
 HostObject& Assembly::place(HostObject* parent, HostObject& document, const std::u16string& name,
                             const Placement& placement) {
-  HostObject& occurrence = model_.occurrence(name, &model_.matrix(placement.transformation));
+  HostObject& matrix = model_.matrix(placement.transformation);
+  HostObject& occurrence = model_.occurrence(name, &matrix);
+  placements_[&occurrence] = &matrix;
   const bool assembly = document.typeName() == "AssemblyDocument";
   occurrence.property(dispid::Occurrence_Definition, &definition(document))
       .property(dispid::Occurrence_DefinitionDocumentType,

@@ -109,6 +109,9 @@ class Assembly {
   HostObject& place(HostObject* parent, HostObject& document, const std::u16string& name,
                     const Placement& placement = Placement());
 
+  /// The matrix an occurrence made by place hands out copies of (for Model::failCopies).
+  HostObject& placementOf(const HostObject& occurrence) const { return *placements_.at(&occurrence); }
+
   /// A constraint of the object type in the definition (an offset kind carries the offset).
   HostObject& constrain(HostObject& definition, LONG objectType, const std::u16string& name,
                         HostObject* occurrenceOne, HostObject* entityOne, HostObject* occurrenceTwo,
@@ -144,6 +147,7 @@ class Assembly {
   std::map<const IDispatch*, LONG> contextKinds_;
   std::map<const IDispatch*, std::u16string> mediumFiles_;
   std::map<const HostObject*, std::vector<HostObject*>> paths_;
+  std::map<const HostObject*, HostObject*> placements_;
 };
 
 }  // namespace inventor_testing
