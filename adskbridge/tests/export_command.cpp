@@ -96,24 +96,6 @@ class ExportCommand : public addin_testing::AddInTest {
     return outcome;
   }
 
-  /// The debug-log lines on disk now, leaving the log as it is. A message that holds line ends is one line.
-  std::vector<LogLine> logOnDisk() const {
-    std::ifstream in(logPath_, std::ios::binary);
-    std::vector<LogLine> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const std::size_t first = line.find(':');
-      const std::size_t second = line.find(": ", first + 1);
-      if (line.compare(0, 11, "adskbridge/") != 0 && !lines.empty()) {
-        lines.back().message += "\n" + line;
-      } else {
-        lines.push_back({line.substr(0, first), second == std::string::npos ? line : line.substr(second + 2)});
-      }
-    }
-    return lines;
-  }
-
   /// Puts of the Application option that an exporter switches off while it lives.
   std::size_t optionPuts() const {
     std::size_t puts = 0;

@@ -34,6 +34,7 @@ class ExportCommandGolden : public ExportFixture {
   void SetUp() override {
     ExportFixture::SetUp();
     ASSERT_NE(nullptr, getClassObject);
+    // The golden file was written for this time and user.
     std::tm local = {};
     local.tm_year = 126;
     local.tm_mon = 6;
