@@ -9,8 +9,7 @@ using namespace export_testing;
 
 class InstanceTree : public InventorExportFixture {
  public:
-  void SetUp() override {
-    InventorExportFixture::SetUp();
+  void Arrange() override {
     root_ = &assembly_.root(u"Robot.iam", u"C:\\models\\Robot.iam", u"robot");
     part_ = &assembly_.part(u"Base.ipt", u"C:\\models\\Base.ipt", u"base");
     sub_ = &assembly_.subAssembly(u"Arm.iam", u"C:\\models\\Arm.iam", u"arm");

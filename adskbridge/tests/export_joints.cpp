@@ -17,8 +17,7 @@ constexpr LONG kUnknown = 102407;
 
 class Joints : public InventorExportFixture {
  public:
-  void SetUp() override {
-    InventorExportFixture::SetUp();
+  void Arrange() override {
     onePartAssembly();
     Placement moved;
     moved.transformation = at(10, 0, 0);
@@ -91,7 +90,7 @@ TEST_F(Joints, EachKindGetsItsElementWithBothFrames) {
   const Case cases[] = {{kWeld, "Weld"},           {kRevolute, "Revolute"}, {102404, "Cylindrical"},
                         {102405, "Planar"},        {102406, "Spherical"},   {kUnknown, "UnknownJoint"}};
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     join(c.type, baseEnd(), followerEnd());
     exportTo();
     EXPECT_EQ("<Joints>\n<" + std::string(c.element) + " name=\"J:1\">\n" +
@@ -129,7 +128,7 @@ TEST_F(Joints, FrameAxesFromOriginAndAlignment) {
       {"prismatic", kPrismatic, {0, 0, 1}, false, false, {}, "0 0 1 1 0 0 0 1 0"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     JointEnd base = baseEnd();
     base.originGeometry = c.sphere ? &model_.face(surfacetype::Sphere, &model_.sphere({0, 0, 0}))
                                    : &axis({0, 0, 0}, c.origin);
@@ -156,7 +155,7 @@ TEST_F(Joints, FollowerAxesAgreeWithTheBaseAndFlip) {
       {"second flip", {0, 0, 1}, false, true, "-1 0 0 0 -1 0 0 0 1"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     JointEnd follower = followerEnd();
     follower.originGeometry = &axis({10, 0, 0}, c.origin);
     join(kRevolute, baseEnd(), follower, nullptr, c.flip, c.secondFlip);
@@ -174,7 +173,7 @@ TEST_F(Joints, AGapMovesTheBaseOriginAlongZOnlyAboveTheTolerance) {
   const Case cases[] = {{kRevolute, 0.00001, "1 2 3"}, {kRevolute, 0.5, "1 2 3.5"}, {kWeld, -0.5, "1 2 2.5"},
                         {102404, 0.5, "1 2 3"}};
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     join(c.type, baseEnd(), followerEnd(), &assembly_.parameter(c.gap));
     exportTo();
     EXPECT_TRUE(holds(joints(), frame("BaseFrame", "Base:1", identity, c.base) +
@@ -191,7 +190,7 @@ TEST_F(Joints, OriginsMoveOntoTheMidPlaneBetweenParallelFaces) {
   };
   const Case cases[] = {{{0, 0, 1}, "1 2 2", false}, {{0, 0, -1}, "1 2 2", false}, {{1, 0, 0}, "1 2 3", true}};
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     JointEnd base = baseEnd();
     base.originKind = 106499;
     base.faces = {&planeFace({0, 0, 0}, {0, 0, 1}), &planeFace({0, 0, 4}, c.secondNormal)};
@@ -232,7 +231,7 @@ TEST_F(Joints, OffsetsMoveTheOriginOrAreReported) {
        "1 2 3", 1},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     JointEnd base = baseEnd();
     base.originKind = 106498;
     c.arrange(*this, base);
@@ -266,7 +265,7 @@ TEST_F(Joints, JointsThatCannotBeReadAreLeftOutAndReported) {
        }},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     c.arrange(join(kRevolute, baseEnd(), followerEnd()));
     CloseDebugLog();
     exportTo();
@@ -279,7 +278,7 @@ TEST_F(Joints, JointsThatCannotBeReadAreLeftOutAndReported) {
         << c.logged;
     std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
   }
-  SetUp();
+  Arrange();
   join(kRevolute, baseEnd(), followerEnd()).property(dispid::Joint_Suppressed, true);
   ASSERT_EQ(u"", exportTo());
   EXPECT_EQ("<Joints>\n</Joints>\n", joints());
@@ -327,7 +326,7 @@ TEST_F(Joints, FramesThatCannotBeReadAreLeftOutOrCutShort) {
        true},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     JointEnd base = baseEnd();
     if (c.arrange) c.arrange(*this, base);
     HostObject& joint = join(kRevolute, base, followerEnd());
