@@ -156,6 +156,18 @@ TEST_F(InstanceTree, AnOccurrenceWithoutDefinitionOrDocumentIsSkippedWithTwoLogL
   }
 }
 
+TEST_F(InstanceTree, AnUnreadableItemIsLoggedAndItsSiblingsWritten) {
+  assembly_.place(nullptr, *part_, u"Base:1");
+  assembly_.place(nullptr, *part_, u"Base:2");
+  static_cast<HostObject*>(assembly_.definition(*root_).value(dispid::ComponentDefinition_Occurrences).pdispVal)
+      ->fail(dispid::Collection_Item, E_FAIL, 1);
+  CloseDebugLog();
+  ASSERT_EQ(u"", exportTo());
+  EXPECT_TRUE(lacks(tree(), "Base:1"));
+  EXPECT_TRUE(holds(tree(), "<Instance name=\"Base:2\""));
+  EXPECT_EQ(std::vector<std::string>{"  get_Item failed."}, logMessages());
+}
+
 TEST_F(InstanceTree, PlacementFailuresEndTheExportWithEveryElementClosed) {
   struct Case {
     const char* name;
