@@ -48,3 +48,7 @@
 #define IDC_ANGLE_UNIT 210
 #define IDC_FORMAT_STL 211
 #define IDC_FORMAT_STEP 212
+
+// The COM server's own resources.
+#define IDR_TYPELIB 1
+#define IDR_INVENTOR2VARNADDINSERVER 102

@@ -190,3 +190,39 @@ class DECLSPEC_IMPORT CDialog : public CWnd {
   int result_ = 0;
   std::size_t runIndex_ = 0;  // this run's place in the stand-in's journal
 };
+
+/// The application object of a module: made once when the module loads, started with InitInstance and
+/// stopped with ExitInstance.
+class DECLSPEC_IMPORT CWinApp : public CCmdTarget {
+ public:
+  explicit CWinApp(LPCWSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  /// The module's start-up work; FALSE stops the load.
+  virtual BOOL InitInstance();
+  /// The module's shut-down work; returns the exit code.
+  virtual int ExitInstance();
+
+  LPCWSTR m_pszAppName;
+};
+
+/// The application object of the process; null when none exists.
+DECLSPEC_IMPORT CWinApp* AfxGetApp();
+
+/// What the loader's DllMain does for a module's application object on Windows: started when the module
+/// is mapped, stopped before its static objects go. Declared right after the application object.
+class DECLSPEC_IMPORT CWinAppAttachment {
+ public:
+  explicit CWinAppAttachment(CWinApp& app);
+  ~CWinAppAttachment();
+  CWinAppAttachment(const CWinAppAttachment&) = delete;
+  CWinAppAttachment& operator=(const CWinAppAttachment&) = delete;
+  /// What InitInstance answered.
+  BOOL started() const { return started_; }
+
+ private:
+  CWinApp& app_;
+  BOOL started_;
+};

@@ -26,7 +26,7 @@ class CComPtr {
   }
   CComPtr& operator=(const CComPtr& other) { return *this = other.p; }
   CComPtr& operator=(CComPtr&& other) noexcept {
-    if (this != std::addressof(other)) {
+    if (this != std::addressof(other)) {  // operator& is the out-argument form
       Release();
       p = other.p;
       other.p = nullptr;

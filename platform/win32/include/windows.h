@@ -12,3 +12,5 @@
 #include "ole2.h"
 #include "stringapiset.h"
 #include "winuser.h"
+#include "winreg.h"
+#include "libloaderapi.h"

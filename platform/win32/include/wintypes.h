@@ -55,6 +55,8 @@ typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
 typedef OLECHAR* BSTR;
 typedef DWORD LCID;
+typedef DWORD* LPDWORD;
+typedef std::uintptr_t ULONG_PTR;
 typedef LONG DISPID;
 typedef DISPID MEMBERID;
 typedef USHORT VARTYPE;

@@ -8,17 +8,18 @@
 
 namespace inventor {
 
-/// Inventor's type library, version 1.0.
-constexpr GUID LIBID_Inventor = {0xD98A091D, 0x3A0F, 0x4C3E, {0xB3, 0x6E, 0x61, 0xF6, 0x20, 0x68, 0xD4, 0x88}};
+/// Inventor's type library, version 1.0. It and the event interfaces are inline so that templates taking their
+/// addresses have one instance across the add-in's sources.
+inline constexpr GUID LIBID_Inventor = {0xD98A091D, 0x3A0F, 0x4C3E, {0xB3, 0x6E, 0x61, 0xF6, 0x20, 0x68, 0xD4, 0x88}};
 constexpr WORD LIBID_Inventor_Major = 1;
 constexpr WORD LIBID_Inventor_Minor = 0;
 
 // Event interfaces.
-constexpr IID DIID_UserInterfaceEventsSink = {
+inline constexpr IID DIID_UserInterfaceEventsSink = {
     0x9BC9A7EC, 0xA0AD, 0x433B, {0xBB, 0x3C, 0x9A, 0xC3, 0x0C, 0x90, 0x30, 0xE4}};
-constexpr IID DIID_ApplicationEventsSink = {
+inline constexpr IID DIID_ApplicationEventsSink = {
     0xCD4C47ED, 0xC403, 0x4F42, {0xB3, 0xBF, 0x0A, 0x90, 0xF3, 0xE8, 0x9D, 0x81}};
-constexpr IID DIID_ButtonDefinitionSink = {
+inline constexpr IID DIID_ButtonDefinitionSink = {
     0x9B5D2EC6, 0xA4BD, 0x4B3A, {0x8A, 0x34, 0x06, 0x9E, 0xE5, 0x2B, 0x00, 0x9D}};
 
 // Interfaces the add-in asks host objects for.

@@ -138,9 +138,17 @@ void HostObject::clearFailures() {
   refused_.clear();
 }
 
+HostObject& HostObject::delegates(REFIID iid, IUnknown* target) {
+  delegates_.emplace_back(iid, target);
+  return *this;
+}
+
 HRESULT HostObject::QueryInterface(REFIID riid, void** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
+  for (const auto& delegate : delegates_) {
+    if (delegate.first == riid) return delegate.second->QueryInterface(riid, object);
+  }
   for (const IID& refused : refused_) {
     if (refused == riid) return E_NOINTERFACE;
   }

@@ -74,6 +74,8 @@ class HostObject final : public IDispatch {
   HostObject& fail(DISPID id, HRESULT failure, int onCall = 0);
   /// Makes QueryInterface refuse an interface it would answer.
   HostObject& refuse(REFIID iid);
+  /// Makes QueryInterface for the interface answer with another object (an event source's connection points).
+  HostObject& delegates(REFIID iid, IUnknown* target);
   /// Makes GetIDsOfNames answer the member name with the DISPID (other names stay unknown).
   HostObject& named(const std::u16string& name, DISPID id);
   void clearFailures();
@@ -113,6 +115,7 @@ class HostObject final : public IDispatch {
   std::unordered_map<DISPID, VARIANT> values_;
   std::unordered_map<DISPID, Failure> failures_;
   std::vector<std::pair<std::u16string, DISPID>> names_;
+  std::vector<std::pair<IID, IUnknown*>> delegates_;
   long references_ = 0;
 };
 
