@@ -178,6 +178,6 @@ class ExportAssemblyXML : public ExportBase {
   void ExportJointFrameContent(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence,
                                IDispatch* origin, LONG jointType, double gap, SharedDirection& shared);
   /// Moves the origin of a frame as its origin kind says.
-  bool MoveJointOrigin(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence, Vec3& origin,
+  void MoveJointOrigin(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence, Vec3& origin,
                        const Vec3& x, const Vec3& y);
 };

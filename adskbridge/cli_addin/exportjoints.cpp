@@ -277,7 +277,7 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   Vec3 x = cross(y, z);
   normalize(x);
   normalize(y);
-  if (!MoveJointOrigin(kind, joint, definition, occurrence, o, x, y)) return;
+  MoveJointOrigin(kind, joint, definition, occurrence, o, x, y);
 
   const Vec3 columns[3] = {jointType == kPrismatic ? y : x, jointType == kPrismatic ? z : y,
                            jointType == kPrismatic ? x : z};
@@ -292,7 +292,7 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   WriteTransform(rotation, translation);
 }
 
-bool ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence,
+void ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* definition, IDispatch* occurrence,
                                         Vec3& origin, const Vec3& x, const Vec3& y) {
   const FrameMembers& members = membersOf(kind);
   const LONG originKind = readLongRaising(definition, members.originKind);
@@ -318,14 +318,14 @@ bool ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* d
     const bool parallel = normalize(normal) && normalize(other) && length(cross(normal, other)) <= kParallelTolerance;
     if (!parallel) {
       RecordJointError(joint, IDS_JOINT_FACES_NOT_PARALLEL);
-      return true;
+      return;
     }
     const Vec3 middle = 0.5 * (p[0] + p[1]);
     const double distance = std::fabs(dot(origin - middle, normal));
     origin = dot(middle - origin, normal) > 0.0 ? origin + distance * normal : origin - distance * normal;
-    return true;
+    return;
   }
-  if (originKind != kOriginByOffsets) return true;
+  if (originKind != kOriginByOffsets) return;
   struct Offset {
     DISPID value;
     DISPID reference;
@@ -347,7 +347,6 @@ bool ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* d
     }
     RecordJointError(joint, IDS_JOINT_OFFSET_IGNORED);
   }
-  return true;
 }
 
 bool ExportAssemblyXML::ProjectOriginOntoEntityPlane(IDispatch* entity, IDispatch* occurrence, Vec3& origin,

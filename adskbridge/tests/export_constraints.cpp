@@ -18,8 +18,7 @@ const std::string rule(81, '-');
 
 class Constraints : public InventorExportFixture {
  public:
-  void SetUp() override {
-    InventorExportFixture::SetUp();
+  void Arrange() override {
     onePartAssembly();
     Placement moved;
     moved.transformation = at(10, 0, 0);
@@ -72,7 +71,7 @@ TEST_F(Constraints, EachKindGetsItsElementAndNoNumberForItsOffset) {
       {0x06000900, 0.0, "UnknownConstraint"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     constrain(c.type, &planeFace({0, 0, 1}, {0, 0, 1}), &planeFace({10, 0, 1}, {0, 0, 1}), c.offset);
     exportTo();
     const std::string text = constraints();
@@ -131,7 +130,7 @@ TEST_F(Constraints, GeometryTypesFollowTheEntity) {
        nullptr},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     constrain(objecttype::AngleConstraint, &c.entity(model_), &planeFace({10, 0, 0}, {0, 0, 1}));
     ASSERT_EQ(u"", exportTo()) << c.name;
     EXPECT_TRUE(holds(constraints(), "<Angle name=\"C:1\">\n" + geometry(c.type, "Base:1", c.position, c.axis)))
@@ -163,7 +162,7 @@ TEST_F(Constraints, GeometryThatCannotBeTranslatedIsUnknownAndReported) {
        [](Constraints& t) { t.model_.failCopies(t.assembly_.placementOf(*t.placed_), dispid::Matrix_Invert, E_FAIL); }},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     constrain(objecttype::AngleConstraint, &c.entity(*this), &planeFace({10, 0, 0}, {0, 0, 1}));
     if (c.arrange) c.arrange(*this);
     EXPECT_NE(u"", exportTo()) << c.name;
@@ -195,7 +194,7 @@ TEST_F(Constraints, ConcentricCompanionCarriesTheAxialRelationAsTwoPlanes) {
       {2e-5, {0, 0, 2}, "Distance", "0 0 2.0000200000000001", "-10 0 2"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     constrain(objecttype::ConcentricConstraint, &model_.face(surfacetype::Cylinder, &model_.cylinder({0, 0, 2}, {0, 0, 1})),
               &model_.edge(curvetype::Circle, &model_.circle(c.secondCentre, {0, 0, 1})), c.offset, u"Insert:1");
     ASSERT_EQ(u"", exportTo()) << c.element << c.offset;
@@ -230,7 +229,7 @@ TEST_F(Constraints, ConstraintsThatCannotBeReadAreLeftOutAndReported) {
       {dispid::Constraint_EntityTwo, "  get_EntityTwo failed.", "'Base:1', 'Base:2'"},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Arrange();
     constrain(objecttype::AngleConstraint, &planeFace({0, 0, 1}, {0, 0, 1}), &planeFace({10, 0, 1}, {0, 0, 1}))
         .fail(c.failing, E_FAIL);
     CloseDebugLog();

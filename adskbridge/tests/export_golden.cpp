@@ -13,8 +13,7 @@ namespace objecttype = inventor::objecttype;
 
 class GoldenExport : public InventorExportFixture {
  public:
-  void SetUp() override {
-    InventorExportFixture::SetUp();
+  void Arrange() override {
     buildRobot();
   }
 

@@ -9,8 +9,7 @@ using namespace export_testing;
 
 class InstanceTree : public InventorExportFixture {
  public:
-  void SetUp() override {
-    InventorExportFixture::SetUp();
+  void Arrange() override {
     root_ = &assembly_.root(u"Robot.iam", u"C:\\models\\Robot.iam", u"robot");
     part_ = &assembly_.part(u"Base.ipt", u"C:\\models\\Base.ipt", u"base");
     sub_ = &assembly_.subAssembly(u"Arm.iam", u"C:\\models\\Arm.iam", u"arm");
@@ -155,6 +154,18 @@ TEST_F(InstanceTree, AnOccurrenceWithoutDefinitionOrDocumentIsSkippedWithTwoLogL
     EXPECT_TRUE(holds(tree(), "<Instance name=\"Base:1\"")) << c.name;
     EXPECT_EQ((std::vector<std::string>{c.logged, "  ExportInstance failed."}), logMessages()) << c.name;
   }
+}
+
+TEST_F(InstanceTree, AnUnreadableItemIsLoggedAndItsSiblingsWritten) {
+  assembly_.place(nullptr, *part_, u"Base:1");
+  assembly_.place(nullptr, *part_, u"Base:2");
+  static_cast<HostObject*>(assembly_.definition(*root_).value(dispid::ComponentDefinition_Occurrences).pdispVal)
+      ->fail(dispid::Collection_Item, E_FAIL, 1);
+  CloseDebugLog();
+  ASSERT_EQ(u"", exportTo());
+  EXPECT_TRUE(lacks(tree(), "Base:1"));
+  EXPECT_TRUE(holds(tree(), "<Instance name=\"Base:2\""));
+  EXPECT_EQ(std::vector<std::string>{"  get_Item failed."}, logMessages());
 }
 
 TEST_F(InstanceTree, PlacementFailuresEndTheExportWithEveryElementClosed) {

@@ -62,7 +62,11 @@ class InventorExportFixture : public ExportFixture {
     local.tm_sec = 3;
     win32_testing::setLocalTime(local);
     assembly_.setUser(u"Ada & Co");
+    Arrange();
   }
+
+  /// Builds what each case of a test starts from; a table of cases calls it again per case.
+  virtual void Arrange() {}
 
   /// Runs an export to C:\out\Robot.xml; what it threw, as thrownText gives it.
   std::u16string exportTo(int format = 1, const char16_t* xmlPath = u"C:\\out\\Robot.xml") {

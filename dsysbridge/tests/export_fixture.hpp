@@ -8,6 +8,7 @@
 #include <win32_testing/controls.hpp>
 
 #include <cstdlib>
+#include <unistd.h>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +71,10 @@ class ExportTest : public ::testing::Test {
     for (char& c : name) {
       if (c == '/') c = '_';
     }
-    directory = (std::filesystem::path(::testing::TempDir()) / ("dsysbridge_" + name)).string() + "/";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    // A folder of its own, so runs of the same test at once never share files.
+    std::string pattern = (std::filesystem::path(::testing::TempDir()) / ("dsysbridge_" + name + "_XXXXXX")).string();
+    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
+    directory = pattern + "/";
     xmlPath = directory + "gearbox.xml";
     setenv("USER", "tester", 1);
     std::tm local{};

@@ -137,6 +137,11 @@ void Assembly::removeTranslator(bool step) {
   addInsByClassId_.erase(guidText(step ? inventor::CLSID_StepTranslatorAddIn : inventor::CLSID_StlTranslatorAddIn));
 }
 
+void Assembly::restoreTranslators() {
+  addInsByClassId_[guidText(inventor::CLSID_StepTranslatorAddIn)] = stepTranslator_;
+  addInsByClassId_[guidText(inventor::CLSID_StlTranslatorAddIn)] = stlTranslator_;
+}
+
 void Assembly::setUser(const char16_t* user) {
   host().application().property(dispid::Application_UserName, user);
 }

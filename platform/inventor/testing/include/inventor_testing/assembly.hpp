@@ -126,6 +126,8 @@ class Assembly {
   HostObject& translator(bool step) { return step ? *stepTranslator_ : *stlTranslator_; }
   /// Makes the Application's add-ins forget a translator.
   void removeTranslator(bool step);
+  /// Makes the Application's add-ins know both translators again.
+  void restoreTranslators();
   /// Every SaveAs so far.
   const std::vector<Translation>& translations() const { return translations_; }
 
