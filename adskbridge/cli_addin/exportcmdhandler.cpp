@@ -1,3 +1,7 @@
+// The Export button: asks where to save the import XML, makes sure Calvora
+// can be reached, runs one exporter on the active assembly and tells the user
+// how it ended. Nothing the export throws reaches Inventor.
+
 #include <afxdlgs.h>
 #include <comdef.h>
 #include <exportgate/tavit.h>

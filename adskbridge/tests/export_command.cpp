@@ -12,11 +12,14 @@
 #include <inventor_testing/assembly.hpp>
 #include <win32_testing/framework.hpp>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 #include <functional>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "addin_fixture.hpp"
 #include "inventor2varnexportsettingsdialog.h"
@@ -111,7 +114,6 @@ class ExportCommand : public addin_testing::AddInTest {
   calvora_testing::AutoServerStandIn& calvora() { return calvora_; }
   inventor_testing::Assembly& assembly() { return assembly_; }
 
-
   calvora_testing::AutoServerStandIn calvora_;
   std::unique_ptr<inventor_testing::Model> modelOwner_ = std::make_unique<inventor_testing::Model>(host_);
   std::unique_ptr<inventor_testing::Assembly> assemblyOwner_ =
@@ -159,7 +161,6 @@ TEST_F(ExportCommand, DialogProposesTheDocumentsNameAndNeverAsksBeforeOverwritin
   EXPECT_TRUE(win32_testing::messageBoxes().empty());
   EXPECT_EQ(0u, optionPuts());
 }
-
 
 TEST_F(ExportCommand, EachClickExportsAgainOverTheLastFileInTheSettingsGeometryFormat) {
   robot();
@@ -222,7 +223,7 @@ const char16_t* const kExportFailed =
 void userNameThrows(ExportCommand& test) {
   test.robot();
   test.host().application().member(dispid::Application_UserName, Access::Get, {},
-                                    [](const Arguments&, VARIANT*) -> HRESULT { throw std::bad_alloc(); });
+                                   [](const Arguments&, VARIANT*) -> HRESULT { throw std::bad_alloc(); });
 }
 
 const Ending endings[] = {
@@ -265,14 +266,15 @@ const Ending endings[] = {
      [](ExportCommand& t) {
        t.host().setActiveDocument(&t.assembly().part(u"base.ipt", u"C:\\work\\base.ipt", u"{BASE}"));
      },
-     u"C:\\out\\base.xml", S_OK, kNotAnAssembly, kErrorCaption, {{kCommandSource, "Current model must be an "
-     "assembly to run this command."}}, true, true, true, false},
+     u"C:\\out\\base.xml", S_OK, kNotAnAssembly, kErrorCaption,
+     {{kCommandSource, "Current model must be an assembly to run this command."}}, true, true, true, false},
     {"export wrote an error report",
      [](ExportCommand& t) {
        HostObject& root = t.robot();
        HostObject& part = t.assembly().part(u"arm.ipt", u"C:\\work\\arm.ipt", u"{ARM}");
        HostObject& arm = t.assembly().place(nullptr, part, u"arm:1");
        HostObject& base = *t.placed(0);
+       // An object type the exporter has no element for: the constraint is written as unknown and reported.
        t.assembly().constrain(t.assembly().definition(root), 0x06000F00, u"Tangent:1", &base, nullptr, &arm,
                               nullptr);
      },

@@ -80,8 +80,8 @@ HRESULT (*ExportCommandGolden::getClassObject)(REFCLSID, REFIID, LPVOID*) = null
 TEST_F(ExportCommandGolden, ClickOnTheRobotWritesTheGoldenFiles) {
   buildGoldenRobot(assembly_, model_);
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(S_OK, getClassObject(CLSID_Inventor2VarnAddInServer, IID_IClassFactory,
-                                 reinterpret_cast<void**>(&factory)));
+  ASSERT_EQ(S_OK,
+            getClassObject(CLSID_Inventor2VarnAddInServer, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
   ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&server_)));
   factory->Release();
   CComVariant firstTime;
@@ -102,11 +102,12 @@ TEST_F(ExportCommandGolden, ClickOnTheRobotWritesTheGoldenFiles) {
   EXPECT_TRUE(wellFormed(xml));
   // The robot has constraints and a joint that cannot be translated: the one box says where both files are.
   ASSERT_EQ(1u, win32_testing::messageBoxes().size());
-  EXPECT_EQ(u"Errors occurred while translating one or more assembly constraints / joints.\n The Fyrnis Import XML "
-            u"file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you generate from this XML file is "
-            u"valid but may not reflect the original assembly.\n The errors have been written to the file: "
-            u"C:\\out\\Robot_error.txt.",
-            win32_testing::messageBoxes()[0].text);
+  EXPECT_EQ(
+      u"Errors occurred while translating one or more assembly constraints / joints.\n The Fyrnis Import XML "
+      u"file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you generate from this XML file is "
+      u"valid but may not reflect the original assembly.\n The errors have been written to the file: "
+      u"C:\\out\\Robot_error.txt.",
+      win32_testing::messageBoxes()[0].text);
   EXPECT_EQ(u"Fyrnis Link Error", win32_testing::messageBoxes()[0].caption);
   EXPECT_EQ(host_.mainWindow(), win32_testing::messageBoxes()[0].owner);
   EXPECT_EQ(VARIANT_TRUE, host_.application().value(inventor::dispid::Application_ExportSwitch).boolVal);

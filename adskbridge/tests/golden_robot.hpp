@@ -22,14 +22,13 @@ inline void buildGoldenRobot(Assembly& a, Model& model) {
     return model.face(inventor::surfacetype::Plane, &model.plane(point, normal));
   };
   HostObject& robot = document(a.root(u"Robot.iam", u"C:\\models\\Robot.iam", u"robot"), u"R1");
-  HostObject& base = document(a.part(u"Base.ipt", u"C:\\models\\Base.ipt", u"base", inventor::units::Millimeter),
-                              u"B1");
+  HostObject& base =
+      document(a.part(u"Base.ipt", u"C:\\models\\Base.ipt", u"base", inventor::units::Millimeter), u"B1");
   HostObject& wheel = document(a.part(u"Wheel.ipt", u"C:\\models\\Wheel.ipt", u"wheel"), u"W1");
   HostObject& bolt = document(a.part(u"bolt.ipt", u"C:\\models\\bolt.ipt", u"b"), u"b1");
   HostObject& link = document(a.part(u"Link.ipt", u"C:\\models\\Link.ipt", u"link"), u"L1");
   HostObject& nut = document(a.part(u"Nut.ipt", u"C:\\models\\Nut.ipt", u"n"), u"N1");
-  HostObject& arm = document(a.subAssembly(u"Arm.iam", u"C:\\models\\Arm.iam", u"arm", inventor::units::Inch),
-                             u"A1");
+  HostObject& arm = document(a.subAssembly(u"Arm.iam", u"C:\\models\\Arm.iam", u"arm", inventor::units::Inch), u"A1");
   HostObject& hand = document(a.subAssembly(u"Hand.iam", u"C:\\models\\Hand.iam", u"hand"), u"H1");
   a.setMassProperties(base, 2.5, {1, 4e-16, 0.1}, {1, 2, 3, 4, 5, 4e-16});
   a.setMassProperties(wheel, 1e-17, {0, 0, 0}, {0, 0, 0, 0, 0, 0});
@@ -71,14 +70,12 @@ inline void buildGoldenRobot(Assembly& a, Model& model) {
   a.constrain(top, objecttype::DistanceConstraint, u"Mate:1", &base1, &planeFace({0, 0, 1}, {0, 0, 1}), &wheel1,
               &planeFace({10, 0, 1}, {0, 0, -1}));
   a.constrain(top, objecttype::SecondDistanceConstraint, u"Flush:1", &base1,
-              &model.workPlane(&model.plane({0, 0, 0}, {1, 0, 0})), &wheel2, &planeFace({-9, 2, 0.1}, {1, 0, 0}),
-              2.5);
+              &model.workPlane(&model.plane({0, 0, 0}, {1, 0, 0})), &wheel2, &planeFace({-9, 2, 0.1}, {1, 0, 0}), 2.5);
   a.constrain(top, objecttype::ConcentricConstraint, u"Insert:1", &base1,
               &model.edge(Circle, &model.circle({0, 0, 2}, {0, 0, 1})), &wheel1,
               &model.edge(Circle, &model.circle({10, 0, 2}, {0, 0, 1})), 0.5);
-  a.constrain(top, objecttype::AngleConstraint, u"Angle:1", &base1,
-              &model.workAxis(&model.line({0, 0, 0}, {0, 0, 1})), &wheel2,
-              &model.vertex(&model.point({-9, 0, 0.1})));
+  a.constrain(top, objecttype::AngleConstraint, u"Angle:1", &base1, &model.workAxis(&model.line({0, 0, 0}, {0, 0, 1})),
+              &wheel2, &model.vertex(&model.point({-9, 0, 0.1})));
   a.constrain(top, 0x06000900, u"Tangent:1", &base1,
               &model.face(inventor::surfacetype::Sphere, &model.sphere({0, 0, 5})), &wheel1,
               &model.face(inventor::surfacetype::Cylinder, &model.cylinder({10, 0, 0}, {0, 1, 0})));
