@@ -208,12 +208,39 @@ TEST_F(Constraints, ConcentricCompanionCarriesTheAxialRelationAsTwoPlanes) {
 }
 
 TEST_F(Constraints, ACompanionThatCannotBeMadeIsLoggedAndLeftOut) {
-  constrain(objecttype::ConcentricConstraint, &model_.face(surfacetype::Cylinder, &model_.cylinder({0, 0, 2}, {0, 0, 1})),
-            &model_.face(surfacetype::BSpline, &model_.otherGeometry("BSplineSurface")), 0.0, u"Insert:1");
-  EXPECT_NE(u"", exportTo());
-  EXPECT_TRUE(holds(constraints(), "</Concentric>\n</Constraints>\n"));
-  const std::vector<std::string> messages = logMessages();
-  EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), "Unuspported geometry type: BSpline"));
+  struct Case {
+    const char* logged;
+    std::function<HostObject&(Constraints&)> secondEntity;
+    std::function<void(Constraints&)> arrange;
+  };
+  const Case cases[] = {
+      {"Unuspported geometry type: BSpline",
+       [](Constraints& t) -> HostObject& {
+         return t.model_.face(surfacetype::BSpline, &t.model_.otherGeometry("BSplineSurface"));
+       },
+       nullptr},
+      // Assembly coordinates are never written as an occurrence's.
+      {"Carrying a concentric constraint's geometry into its occurrence failed.",
+       [](Constraints& t) -> HostObject& {
+         return t.model_.edge(curvetype::Circle, &t.model_.circle({10, 0, 2}, {0, 0, 1}));
+       },
+       [](Constraints& t) {
+         t.model_.failCopies(t.assembly_.placementOf(*t.other_), dispid::Matrix_Invert, E_FAIL);
+       }},
+  };
+  for (const Case& c : cases) {
+    Arrange();
+    constrain(objecttype::ConcentricConstraint,
+              &model_.face(surfacetype::Cylinder, &model_.cylinder({0, 0, 2}, {0, 0, 1})), &c.secondEntity(*this),
+              0.0, u"Insert:1");
+    if (c.arrange) c.arrange(*this);
+    CloseDebugLog();
+    EXPECT_NE(u"", exportTo()) << c.logged;
+    EXPECT_TRUE(holds(constraints(), "</Concentric>\n</Constraints>\n")) << c.logged;
+    const std::vector<std::string> messages = logMessages();
+    EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), c.logged)) << c.logged;
+    model_.clearCopyFailures();
+  }
 }
 
 TEST_F(Constraints, ConstraintsThatCannotBeReadAreLeftOutAndReported) {
