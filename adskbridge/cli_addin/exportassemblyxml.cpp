@@ -4,23 +4,17 @@
 #include <wincrt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <importxml/translation_error.hpp>
 
+#include "exportassemblyxml_internal.h"
 #include "hostcall.h"
 #include "inventor2varndefines.h"
 #include "resource.h"
 
 namespace dispid = inventor::dispid;
 
-namespace {
-
-std::string narrow(LPCWSTR text) {
-  std::string out;
-  ToThreadAnsi(text, out);
-  return out;
-}
-
-}  // namespace
+using exportxml::narrow;
 
 ExportAssemblyXML::ExportAssemblyXML(IDispatch* application) : ExportBase(application) {}
 
@@ -38,7 +32,202 @@ void ExportAssemblyXML::Export() {
   errorText.clear();
   InitFromActiveDocument();
   const std::string path = GetOutputXmlPath();
+  OpenWriter(path);
+  writer->OpenStartTag(vocabulary::FyrnisImportXML);
+  writer->WriteAttribute("version", vocabulary::FormatVersion);
+  writer->WriteAttribute("xmlns", vocabulary::Namespace);
+  writer->WriteAttribute("xmlns:xsi", vocabulary::SchemaInstanceNamespace);
+  writer->CloseStartTag();
+  ExportCreated();
+  writer->WriteContent(vocabulary::FyrnisImportXML, [this] {
+    ExportUnits();
+    ExportRootAssembly();
+    ExportAssemblies();
+    ExportParts();
+  });
+  // A file cut short on disk must not pass for an export.
+  if (!writer->Good()) INVENTOR_LOG_AND_THROW("Could not write the import XML file " + path + ".");
   WriteErrorReport(path);
+}
+
+void ExportAssemblyXML::OpenWriter(const std::string& path) {
+  writer.reset();
+  auto stream = std::make_unique<CrtOutputFileStream>(path.c_str(), std::ios::out | std::ios::binary, _SH_DENYNO);
+  const bool opened = stream->is_open();
+  writer = std::make_unique<ImportXmlWriter>(std::unique_ptr<std::ostream>(std::move(stream)), path);
+  if (!opened || !writer->Good()) INVENTOR_LOG_AND_THROW("Could not open the import XML file " + path + ".");
+}
+
+void ExportAssemblyXML::ExportCreated() {
+  CString user;
+  HostGetText(application, dispid::Application_UserName, &user);
+  char date[16] = {};
+  char time[16] = {};
+  _tzset();
+  _strdate(date);
+  _strtime(time);
+  writer->OpenStartTag("Created");
+  writer->WriteAttribute("by", narrow(user));
+  writer->WriteAttribute("on", std::string(date) + "||" + time);
+  writer->WriteAttribute("using", vocabulary::LinkVersion);
+  CComPtr<IDispatch> version;
+  if (SUCCEEDED(HostGetObject(application, dispid::Application_SoftwareVersion, &version)) && version) {
+    CString versionText;
+    HostGetText(version, dispid::SoftwareVersion_VersionText, &versionText);
+    writer->WriteAttribute("from", "Autodesk Inventor " + narrow(versionText));
+  }
+  writer->CloseEmptyTag();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Units
+
+namespace {
+
+struct UnitName {
+  int code;
+  const char* name;
+};
+
+const UnitName massUnitNames[] = {
+    {inventor::units::Kilogram, "kilogram"}, {inventor::units::Gram, "gram"},   {inventor::units::Slug, "slug"},
+    {inventor::units::LbMass, "lbmass"},     {inventor::units::Ounce, "ounce"},
+};
+
+const UnitName lengthUnitNames[] = {
+    {inventor::units::Centimeter, "centimeter"}, {inventor::units::Millimeter, "millimeter"},
+    {inventor::units::Meter, "meter"},           {inventor::units::Micron, "micron"},
+    {inventor::units::Inch, "inch"},             {inventor::units::Foot, "foot"},
+    {inventor::units::Yard, "yard"},             {inventor::units::Mile, "mile"},
+};
+
+template <std::size_t N>
+std::string unitName(const UnitName (&table)[N], int code) {
+  for (const UnitName& row : table) {
+    if (row.code == code) return row.name;
+  }
+  return vocabulary::Unknown;
+}
+
+}  // namespace
+
+std::string ExportAssemblyXML::GetMassUnitName(int code) { return unitName(massUnitNames, code); }
+
+std::string ExportAssemblyXML::GetLengthUnitName(int code) { return unitName(lengthUnitNames, code); }
+
+void ExportAssemblyXML::ExportUnits() {
+  ExportModelUnits(assemblyDocument, true);
+  writer->OpenStartTag(vocabulary::DataUnits);
+  writer->WriteAttribute("mass", "kilogram");
+  writer->WriteAttribute("length", "centimeter");
+  writer->CloseEmptyTag();
+}
+
+void ExportAssemblyXML::ExportModelUnits(IDispatch* document, bool isRoot) {
+  CComPtr<IDispatch> units;
+  if (FAILED(HostGetObject(document, dispid::Document_UnitsOfMeasure, &units))) {
+    INVENTOR_LOG_AND_THROW("  get_UnitsOfMeasure failed.");
+  }
+  LONG mass = 0;
+  if (FAILED(HostGetLong(units, dispid::UnitsOfMeasure_MassUnits, &mass))) {
+    INVENTOR_LOG_AND_THROW("  get_MassUnits failed.");
+  }
+  LONG length = 0;
+  if (FAILED(HostGetLong(units, dispid::UnitsOfMeasure_LengthUnits, &length))) {
+    INVENTOR_LOG_AND_THROW("  get_LengthUnits failed.");
+  }
+  if (isRoot) {
+    rootMassCode = mass;
+    rootLengthCode = length;
+    SetUnits(mass, length);
+    lengthFactor = 1.0;
+    massFactor = 1.0;
+  } else if (mass == massUnit && length == lengthUnit && mass == rootMassCode && length == rootLengthCode) {
+    // Only a document in exactly the root's units inherits them: SetUnits keeps micron as millimetre and yard
+    // or mile as centimetre, which are not the same units.
+    return;
+  }
+  const std::string massName = GetMassUnitName(mass);
+  if (massName == vocabulary::Unknown) throw std::string("Unsupported mass unit type");
+  const std::string lengthName = GetLengthUnitName(length);
+  if (lengthName == vocabulary::Unknown) throw std::string("Unsupported length unit type");
+  writer->OpenStartTag(vocabulary::ModelUnits);
+  writer->WriteAttribute("mass", massName);
+  writer->WriteAttribute("length", lengthName);
+  writer->CloseEmptyTag();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Root assembly and documents
+
+void ExportAssemblyXML::ExportRootAssembly() {
+  CComPtr<IDispatch> definition;
+  if (FAILED(HostGetObject(assemblyDocument, dispid::AssemblyDocument_ComponentDefinition, &definition))) {
+    INVENTOR_LOG_AND_THROW("  get_ComponentDefinition failed.");
+  }
+  writer->OpenStartTag(vocabulary::RootAssembly);
+  ExportDocumentAttributes(assemblyDocument);
+  writer->CloseStartTag();
+  writer->WriteContent(vocabulary::RootAssembly, [&] {
+    ExportDocumentFile(assemblyDocument);
+    ExportInstanceTree(definition, subAssemblyOccurrences);
+    ExportConstraints(definition);
+    ExportJoints(definition);
+  });
+}
+
+CComBSTR ExportAssemblyXML::GetDocumentKey(IDispatch* document) {
+  CString displayName;
+  CString internalName;
+  HostGetText(document, dispid::Document_DisplayName, &displayName);
+  HostGetText(document, dispid::Document_InternalName, &internalName);
+  CString key = displayName;
+  key += u"_";
+  key += internalName;
+  return CComBSTR(key.GetString());
+}
+
+void ExportAssemblyXML::ExportDocumentAttributes(IDispatch* document) {
+  CString displayName;
+  CString revision;
+  HostGetText(document, dispid::Document_DisplayName, &displayName);
+  HostGetText(document, dispid::Document_RevisionToken, &revision);
+  writer->WriteAttribute("name", narrow(displayName));
+  writer->WriteAttribute("uid", narrow(GetDocumentKey(document)));
+  writer->WriteAttribute("version", narrow(revision));
+}
+
+namespace {
+
+struct DocumentFileKind {
+  const char* extension;
+  const std::string& element;
+  const char* type;
+};
+
+}  // namespace
+
+void ExportAssemblyXML::ExportDocumentFile(IDispatch* document) {
+  const DocumentFileKind kinds[] = {
+      {".iam", vocabulary::AssemblyFile, "Inventor Assembly"},
+      {".IAM", vocabulary::AssemblyFile, "Inventor Assembly"},
+      {".ipt", vocabulary::PartFile, "Inventor Part"},
+      {".IPT", vocabulary::PartFile, "Inventor Part"},
+  };
+  CString fullName;
+  HostGetText(document, dispid::Document_FullFileName, &fullName);
+  char baseName[_MAX_FNAME] = {};
+  char extension[_MAX_EXT] = {};
+  _splitpath(narrow(fullName).c_str(), nullptr, nullptr, baseName, extension);
+  for (const DocumentFileKind& kind : kinds) {
+    if (std::strcmp(extension, kind.extension) != 0) continue;
+    writer->OpenStartTag(kind.element);
+    writer->WriteAttribute("name", std::string(baseName) + extension);
+    writer->WriteAttribute("type", kind.type);
+    writer->CloseEmptyTag();
+    return;
+  }
+  // A document never saved, or saved under another extension, has no file the reader could open.
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -51,10 +240,19 @@ void ExportAssemblyXML::RecordConstraintError(IDispatch* constraint, UINT messag
 void ExportAssemblyXML::RecordJointError(IDispatch* joint, UINT messageId) { RecordError(joint, messageId, false); }
 
 void ExportAssemblyXML::RecordError(IDispatch* source, UINT messageId, bool isConstraint) {
+  RecordEntry(source, nullptr, messageId, isConstraint);
+}
+
+void ExportAssemblyXML::RecordLeftOut(IDispatch* source, const std::string& details, bool isConstraint) {
+  RecordEntry(source, &details, 0, isConstraint);
+}
+
+void ExportAssemblyXML::RecordEntry(IDispatch* source, const std::string* givenDetails, UINT messageId,
+                                    bool isConstraint) {
   CString name;
   HostGetText(source, isConstraint ? dispid::Constraint_Name : dispid::Joint_Name, &name);
   std::vector<std::string> paths;
-  std::string details;
+  std::string details = givenDetails ? *givenDetails : std::string();
   try {
     CComPtr<IDispatch> first;
     const DISPID firstId =
@@ -66,7 +264,7 @@ void ExportAssemblyXML::RecordError(IDispatch* source, UINT messageId, bool isCo
         isConstraint ? dispid::Constraint_AffectedOccurrenceTwo : dispid::Joint_AffectedOccurrenceTwo;
     if (FAILED(HostGetObject(source, secondId, &second))) INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceTwo failed.");
     paths.push_back(GetOccurrencePath(second));
-    details = narrow(GetResourceString(messageId));
+    if (!givenDetails) details = narrow(GetResourceString(messageId));
   } catch (...) {
     // A host read that fails only shortens the entry; the entry is still made.
   }

@@ -141,6 +141,8 @@ class ExportBase {
   static int CurveTypeCode(LONG curveType);
   /// Name of a host curve type ("UnknownCurve" for others).
   static const char* CurveTypeName(LONG curveType);
+  /// Hash of a text (h = 31 h + signed byte, 32 bits) in lower-case hexadecimal, for geometry file names.
+  static std::string NameHash(const std::string& text);
 
  protected:
   /// A name for the transient part of an occurrence, unused so far in this export.

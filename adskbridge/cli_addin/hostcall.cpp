@@ -77,6 +77,13 @@ HostArg HostArg::Reference(LONG* value) {
   return argument;
 }
 
+HostArg HostArg::Reference(BYTE* value) {
+  HostArg argument;
+  argument.value_.vt = VT_BYREF | VT_UI1;
+  argument.value_.pbVal = value;
+  return argument;
+}
+
 HostArg HostArg::Reference(double* value) {
   HostArg argument;
   argument.value_.vt = VT_BYREF | VT_R8;

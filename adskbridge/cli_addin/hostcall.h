@@ -30,6 +30,7 @@ class HostArg {
   static HostArg Reference(SAFEARRAY** array, VARTYPE elementType);
   static HostArg Reference(BSTR* text);
   static HostArg Reference(LONG* value);
+  static HostArg Reference(BYTE* value);
   static HostArg Reference(double* value);
   static HostArg Reference(VARIANT* value);
 

@@ -89,6 +89,13 @@ class AddInTest : public ::testing::Test {
   /// The debug-log lines written since the last close, closing the log.
   std::vector<LogLine> logLines() {
     CloseDebugLog();
+    std::vector<LogLine> lines = logOnDisk();
+    std::remove(logPath_.c_str());
+    return lines;
+  }
+
+  /// The debug-log lines on disk now, leaving the log as it is; a message that holds line ends stays one line.
+  std::vector<LogLine> logOnDisk() const {
     std::ifstream in(logPath_, std::ios::binary);
     std::vector<LogLine> lines;
     std::string line;
@@ -96,13 +103,14 @@ class AddInTest : public ::testing::Test {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       const std::size_t first = line.find(':');
       const std::size_t second = line.find(": ", first + 1);
-      if (first == std::string::npos || second == std::string::npos) {
+      if (line.compare(0, 11, "adskbridge/") != 0 && !lines.empty()) {
+        lines.back().message += "\n" + line;
+      } else if (first == std::string::npos || second == std::string::npos) {
         lines.push_back({"?", line});
       } else {
         lines.push_back({line.substr(0, first), line.substr(second + 2)});
       }
     }
-    std::remove(logPath_.c_str());
     return lines;
   }
 

@@ -98,33 +98,42 @@ double WithoutTinyMagnitude(double value)
 } // namespace
 
 ImportXmlWriter::ImportXmlWriter(const std::string &path)
-    : stream(path, std::ios::out | std::ios::binary | std::ios::trunc), fileName(path)
+    : ImportXmlWriter(std::make_unique<std::ofstream>(path, std::ios::out | std::ios::binary | std::ios::trunc),
+                      path)
 {
-    stream.imbue(std::locale::classic());
-    stream.precision(18);
-    stream << kDeclaration;
+}
+
+ImportXmlWriter::ImportXmlWriter(std::unique_ptr<std::ostream> opened, const std::string &path)
+    : stream(std::move(opened)), fileName(path)
+{
+    isOpen = stream && stream->good();
+    if (!stream)
+        stream = std::make_unique<std::ofstream>();
+    stream->imbue(std::locale::classic());
+    stream->precision(18);
+    *stream << kDeclaration;
     EndLine();
 }
 
 ImportXmlWriter::~ImportXmlWriter() = default;
 
-bool ImportXmlWriter::IsOpen() const { return stream.is_open(); }
+bool ImportXmlWriter::IsOpen() const { return isOpen; }
 
-bool ImportXmlWriter::Good() const { return stream.is_open() && !stream.fail(); }
+bool ImportXmlWriter::Good() const { return isOpen && !stream->fail(); }
 
 void ImportXmlWriter::OpenStartTag(const std::string &name)
 {
-    stream.put('<');
+    stream->put('<');
     WriteText(name);
 }
 
 void ImportXmlWriter::WriteAttribute(const std::string &name, const std::string &value)
 {
-    stream.put(' ');
+    stream->put(' ');
     WriteText(name);
-    stream.write("=\"", 2);
+    stream->write("=\"", 2);
     WriteText(Escape(value));
-    stream.put('"');
+    stream->put('"');
 }
 
 void ImportXmlWriter::WriteAttribute(const std::string &name, const char *value)
@@ -134,38 +143,38 @@ void ImportXmlWriter::WriteAttribute(const std::string &name, const char *value)
 
 void ImportXmlWriter::WriteAttribute(const std::string &name, double value)
 {
-    stream.put(' ');
+    stream->put(' ');
     WriteText(name);
-    stream.write("=\"", 2);
+    stream->write("=\"", 2);
     WriteNumber(WithoutTinyMagnitude(value));
-    stream.put('"');
+    stream->put('"');
 }
 
 void ImportXmlWriter::WriteAttribute(const std::string &name, bool value)
 {
-    stream.put(' ');
+    stream->put(' ');
     WriteText(name);
-    stream << (value ? "=\"true\"" : "=\"false\"");
+    *stream << (value ? "=\"true\"" : "=\"false\"");
 }
 
 void ImportXmlWriter::WriteAttribute(const std::string &name, std::int32_t value)
 {
-    stream.put(' ');
+    stream->put(' ');
     WriteText(name);
-    stream.write("=\"", 2);
-    stream << value;
-    stream.put('"');
+    stream->write("=\"", 2);
+    *stream << value;
+    stream->put('"');
 }
 
 void ImportXmlWriter::CloseStartTag()
 {
-    stream.put('>');
+    stream->put('>');
     EndLine();
 }
 
 void ImportXmlWriter::CloseEmptyTag()
 {
-    stream.write("/>", 2);
+    stream->write("/>", 2);
     EndLine();
 }
 
@@ -199,9 +208,9 @@ void ImportXmlWriter::WriteTripleElement(const std::string &name, double x, doub
 {
     WriteStartTagText(name);
     WriteNumber(WithoutTinyMagnitude(x));
-    stream.put(' ');
+    stream->put(' ');
     WriteNumber(WithoutTinyMagnitude(y));
-    stream.put(' ');
+    stream->put(' ');
     WriteNumber(WithoutTinyMagnitude(z));
     WriteEndTag(name);
 }
@@ -211,7 +220,7 @@ void ImportXmlWriter::WriteVectorElement(const std::string &name, const std::vec
     WriteStartTagText(name);
     for (std::size_t index = 0; index < values.size(); ++index) {
         if (index > 0)
-            stream.put(' ');
+            stream->put(' ');
         WriteNumber(WithoutTinyMagnitude(values[index]));
     }
     WriteEndTag(name);
@@ -232,7 +241,7 @@ std::string ImportXmlWriter::Escape(const std::string &text)
 
 void ImportXmlWriter::WriteText(const std::string &text)
 {
-    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void ImportXmlWriter::WriteNumber(double value)
@@ -244,20 +253,20 @@ void ImportXmlWriter::WriteNumber(double value)
 
 void ImportXmlWriter::WriteStartTagText(const std::string &name)
 {
-    stream.put('<');
+    stream->put('<');
     WriteText(name);
-    stream.put('>');
+    stream->put('>');
 }
 
 void ImportXmlWriter::WriteEndTagText(const std::string &name)
 {
-    stream.write("</", 2);
+    stream->write("</", 2);
     WriteText(name);
-    stream.put('>');
+    stream->put('>');
 }
 
 void ImportXmlWriter::EndLine()
 {
-    stream.put('\n');
-    stream.flush();
+    stream->put('\n');
+    stream->flush();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,10 @@ class IMPORTXML_API ImportXmlWriter {
 public:
     /// Opens (truncates) the file and writes the declaration line.
     explicit ImportXmlWriter(const std::string &path);
+    /// Writes to a stream the caller opened on the path (binary, truncated),
+    /// for callers whose paths need their own opening; a failed stream counts
+    /// as a file that could not be opened.
+    ImportXmlWriter(std::unique_ptr<std::ostream> opened, const std::string &path);
     /// Closes the file; never throws.
     ~ImportXmlWriter();
     ImportXmlWriter(const ImportXmlWriter &) = delete;
@@ -84,6 +90,7 @@ private:
     void WriteEndTagText(const std::string &name);
     void EndLine();
 
-    std::ofstream stream;
+    std::unique_ptr<std::ostream> stream;
     std::string fileName;
+    bool isOpen = false;
 };

@@ -89,6 +89,7 @@ struct VARIANT {
     VARIANT* pvarVal;
     LONG* plVal;
     DOUBLE* pdblVal;
+    BYTE* pbVal;
     BSTR* pbstrVal;
     VARIANT_BOOL* pboolVal;
     IDispatch** ppdispVal;

@@ -97,6 +97,7 @@ constexpr DISPID Application_ExportSwitch = 0x03000115;
 constexpr DISPID Application_ApplicationAddIns = 0x03000125;
 constexpr DISPID Application_MainWindowHandle = 0x0300012A;
 constexpr DISPID Application_CommandManager = 0x0300012D;
+constexpr DISPID Application_UserName = 0x0300013D;
 constexpr DISPID Application_SoftwareVersion = 0x03000134;
 constexpr DISPID Application_TransientGeometry = 0x03000137;
 constexpr DISPID Application_TransientObjects = 0x03000139;

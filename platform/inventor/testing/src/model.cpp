@@ -438,9 +438,21 @@ HostObject& Model::partDocument(const std::u16string& displayName, const std::u1
 
 HostObject& Model::activeAssembly(const std::u16string& displayName, const std::u16string& fullFileName,
                                   LONG lengthUnit, LONG massUnit) {
+  HostObject& made = assemblyDocument(displayName, fullFileName, lengthUnit, massUnit);
+  host_.setActiveDocument(&made);
+  return made;
+}
+
+HostObject& Model::assemblyDocument(const std::u16string& displayName, const std::u16string& fullFileName,
+                                   LONG lengthUnit, LONG massUnit) {
   HostObject& made =
       document(displayName, fullFileName, inventor::documenttype::Assembly, lengthUnit, massUnit, 0.0);
-  host_.setActiveDocument(&made);
+  // An assembly holds no occurrences, constraints or joints until a test places some.
+  componentDefinition(made)
+      .answers(inventor::IID_AssemblyComponentDefinition)
+      .property(dispid::ComponentDefinition_Occurrences, &host_.makeCollection("ComponentOccurrences", {}))
+      .property(dispid::AssemblyComponentDefinition_Constraints, &host_.makeCollection("AssemblyConstraints", {}))
+      .property(dispid::AssemblyComponentDefinition_Joints, &host_.makeCollection("AssemblyJoints", {}));
   return made;
 }
 

@@ -120,6 +120,10 @@ class Model {
   HostObject& activeAssembly(const std::u16string& displayName, const std::u16string& fullFileName,
                              LONG lengthUnit = inventor::units::Centimeter,
                              LONG massUnit = inventor::units::Kilogram);
+  /// An assembly document of the same make, not made active.
+  HostObject& assemblyDocument(const std::u16string& displayName, const std::u16string& fullFileName,
+                               LONG lengthUnit = inventor::units::Centimeter,
+                               LONG massUnit = inventor::units::Kilogram);
   HostObject& componentDefinition(const HostObject& document) const { return *definitions_.at(&document); }
   HostObject& material(const HostObject& definition) const { return *materials_.at(&definition); }
   HostObject& features(const HostObject& definition) const { return *features_.at(&definition); }
