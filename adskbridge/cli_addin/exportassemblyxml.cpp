@@ -219,15 +219,26 @@ void ExportAssemblyXML::ExportDocumentFile(IDispatch* document) {
   char baseName[_MAX_FNAME] = {};
   char extension[_MAX_EXT] = {};
   _splitpath(narrow(fullName).c_str(), nullptr, nullptr, baseName, extension);
-  for (const DocumentFileKind& kind : kinds) {
-    if (std::strcmp(extension, kind.extension) != 0) continue;
-    writer->OpenStartTag(kind.element);
-    writer->WriteAttribute("name", std::string(baseName) + extension);
-    writer->WriteAttribute("type", kind.type);
-    writer->CloseEmptyTag();
-    return;
+  const DocumentFileKind* kind = nullptr;
+  for (const DocumentFileKind& row : kinds) {
+    if (std::strcmp(extension, row.extension) == 0) kind = &row;
   }
-  // A document never saved, or saved under another extension, has no file the reader could open.
+  // Any other extension (another letter case, or none for a document never saved): the document's own kind.
+  if (!kind) {
+    CComPtr<IDispatch> typed;
+    if (document && SUCCEEDED(document->QueryInterface(inventor::IID_AssemblyDocument,
+                                                       reinterpret_cast<void**>(&typed)))) {
+      kind = &kinds[0];
+    } else if (document && SUCCEEDED(document->QueryInterface(inventor::IID_PartDocument,
+                                                              reinterpret_cast<void**>(&typed)))) {
+      kind = &kinds[2];
+    }
+  }
+  if (!kind) return;
+  writer->OpenStartTag(kind->element);
+  writer->WriteAttribute("name", std::string(baseName) + extension);
+  writer->WriteAttribute("type", kind->type);
+  writer->CloseEmptyTag();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

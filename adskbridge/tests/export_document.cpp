@@ -91,33 +91,32 @@ TEST_F(DocumentFrame, CreatedNamesUserTimeToolAndHostVersion) {
                                   "using=\"Fyrnis Link Version 7.2\"/>\n"));
 }
 
-TEST_F(DocumentFrame, DocumentFilesByExtension) {
+TEST_F(DocumentFrame, DocumentFilesByExtensionOrElseByTheDocumentsKind) {
   struct Case {
+    bool root;
     const char16_t* fullFileName;
-    const char* element;  // null: no file element
+    const char* element;
   };
   const Case cases[] = {
-      {u"C:\\models\\Robot.iam", "<AssemblyFile name=\"Robot.iam\" type=\"Inventor Assembly\"/>"},
-      {u"C:\\models\\Robot.IAM", "<AssemblyFile name=\"Robot.IAM\" type=\"Inventor Assembly\"/>"},
-      {u"C:\\models\\Robot.ipt", "<PartFile name=\"Robot.ipt\" type=\"Inventor Part\"/>"},
-      {u"C:\\models\\Robot.IPT", "<PartFile name=\"Robot.IPT\" type=\"Inventor Part\"/>"},
-      {u"C:\\models\\Robot.Iam", nullptr},
-      {u"", nullptr},
+      {true, u"C:\\models\\Robot.iam", "<AssemblyFile name=\"Robot.iam\" type=\"Inventor Assembly\"/>"},
+      {true, u"C:\\models\\Robot.IAM", "<AssemblyFile name=\"Robot.IAM\" type=\"Inventor Assembly\"/>"},
+      {true, u"C:\\models\\Robot.ipt", "<PartFile name=\"Robot.ipt\" type=\"Inventor Part\"/>"},
+      {true, u"C:\\models\\Robot.IPT", "<PartFile name=\"Robot.IPT\" type=\"Inventor Part\"/>"},
+      {true, u"C:\\models\\Robot.Iam", "<AssemblyFile name=\"Robot.Iam\" type=\"Inventor Assembly\"/>"},
+      {true, u"", "<AssemblyFile name=\"\" type=\"Inventor Assembly\"/>"},
+      {false, u"C:\\models\\Base.Ipt", "<PartFile name=\"Base.Ipt\" type=\"Inventor Part\"/>"},
+      {false, u"C:\\models\\Base", "<PartFile name=\"Base\" type=\"Inventor Part\"/>"},
   };
-  onePartAssembly();
   for (const Case& c : cases) {
-    root_->property(dispid::Document_FullFileName, c.fullFileName, true);
+    onePartAssembly();
+    (c.root ? root_ : part_)->property(dispid::Document_FullFileName, c.fullFileName, true);
     ASSERT_EQ(u"", exportTo());
+    // The line after the document's start tag.
     const std::string xml = writtenXml();
-    const std::string rootAssembly = xml.substr(xml.find("<RootAssembly "), xml.find("<InstanceTree>") -
-                                                                               xml.find("<RootAssembly "));
-    if (c.element) {
-      EXPECT_EQ("<RootAssembly name=\"Robot.iam\" uid=\"Robot.iam_robot\" version=\"{REVISION-1}\">\n" +
-                    std::string(c.element) + "\n",
-                rootAssembly);
-    } else {
-      EXPECT_EQ("<RootAssembly name=\"Robot.iam\" uid=\"Robot.iam_robot\" version=\"{REVISION-1}\">\n", rootAssembly);
-    }
+    const std::size_t tag = xml.find(c.root ? "<RootAssembly " : "<Part name=\"Base.ipt\"");
+    ASSERT_NE(std::string::npos, tag);
+    const std::size_t line = xml.find('\n', tag) + 1;
+    EXPECT_EQ(c.element, xml.substr(line, xml.find('\n', line) - line));
   }
 }
 
