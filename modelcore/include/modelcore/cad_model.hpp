@@ -12,6 +12,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -149,7 +150,12 @@ private:
     // object was renamed since.
     mutable std::vector<ChildSlot> m_nameSlots;    // value: children of exactly that name
     mutable std::vector<ChildSlot> m_segmentSlots; // child: first of the segment; value: last
-    mutable std::vector<std::uint32_t> m_nextOfSegment; // per child, kFreeSlot after the last
+    mutable std::vector<std::uint32_t> m_nextOfSegment;  // per child, kFreeSlot after the last
+    mutable std::vector<std::uint32_t> m_firstOfSegment; // per child, first of its segment
+    // The child whose segment was last looked up: paths mostly come in the
+    // order the children were placed, so it or the one after it usually
+    // answers the next lookup without touching the tables.
+    mutable std::atomic<std::size_t> m_lastContinuing;
     mutable std::size_t m_nameKeys;
     mutable std::size_t m_segmentKeys;
     mutable std::uint64_t m_indexedRenameCount;

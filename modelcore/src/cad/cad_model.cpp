@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -75,7 +76,8 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const double cg[3], double volume, double surfaceArea,
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
-      m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_nameKeys(0),
+      m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_lastContinuing(0),
+      m_nameKeys(0),
       m_segmentKeys(0), m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
@@ -88,7 +90,8 @@ CadModel::CadModel(const CadModel &other)
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
       m_nameSlots(other.m_nameSlots), m_segmentSlots(other.m_segmentSlots),
-      m_nextOfSegment(other.m_nextOfSegment), m_nameKeys(other.m_nameKeys),
+      m_nextOfSegment(other.m_nextOfSegment), m_firstOfSegment(other.m_firstOfSegment),
+      m_lastContinuing(0), m_nameKeys(other.m_nameKeys),
       m_segmentKeys(other.m_segmentKeys), m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
@@ -115,6 +118,8 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_nameSlots = other.m_nameSlots;
     m_segmentSlots = other.m_segmentSlots;
     m_nextOfSegment = other.m_nextOfSegment;
+    m_firstOfSegment = other.m_firstOfSegment;
+    m_lastContinuing.store(0, std::memory_order_relaxed);
     m_nameKeys = other.m_nameKeys;
     m_segmentKeys = other.m_segmentKeys;
     m_indexedRenameCount = other.m_indexedRenameCount;
@@ -209,11 +214,23 @@ std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t 
         return kNoChild;
     }
     const std::string_view segment = leadingSegment(std::string_view(path).substr(nameOffset));
+    const std::size_t last = m_lastContinuing.load(std::memory_order_relaxed);
+    for (const std::size_t guess : {last, last + 1}) {
+        if (guess < m_children.size() &&
+            leadingSegment(m_children[guess]->getName()) == segment) {
+            m_lastContinuing.store(guess, std::memory_order_relaxed);
+            return m_firstOfSegment[guess];
+        }
+    }
     const ChildSlot &slot = m_segmentSlots[findSlot(
         m_segmentSlots, hashText(segment), kFreeSlot, [&](std::uint32_t other) {
             return leadingSegment(m_children[other]->getName()) == segment;
         })];
-    return slot.child == kFreeSlot ? kNoChild : slot.child;
+    if (slot.child == kFreeSlot) {
+        return kNoChild;
+    }
+    m_lastContinuing.store(slot.child, std::memory_order_relaxed);
+    return slot.child;
 }
 
 std::size_t CadModel::nextChildOfSegment(std::size_t position) const
@@ -247,6 +264,7 @@ void CadModel::indexChild(std::size_t position) const
             return leadingSegment(m_children[other]->getName()) == segment;
         })];
     m_nextOfSegment.resize(position + 1, kFreeSlot);
+    m_firstOfSegment.resize(position + 1, kFreeSlot);
     if (group.child == kFreeSlot) {
         group = ChildSlot{segmentHash, child, child};
         ++m_segmentKeys;
@@ -254,6 +272,7 @@ void CadModel::indexChild(std::size_t position) const
         m_nextOfSegment[group.value] = child;
         group.value = child;
     }
+    m_firstOfSegment[position] = group.child;
 }
 
 void CadModel::refreshChildIndex() const
@@ -267,6 +286,7 @@ void CadModel::refreshChildIndex() const
     m_nameKeys = 0;
     m_segmentKeys = 0;
     m_nextOfSegment.clear();
+    m_firstOfSegment.clear();
     for (std::size_t position = 0; position < m_children.size(); ++position) {
         indexChild(position);
     }
