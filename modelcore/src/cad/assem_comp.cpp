@@ -112,7 +112,10 @@ AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr
     if (!assembly) {
         return nullptr;
     }
-    std::vector<SearchLevel> levels;
+    // Kept per thread between calls: lookups come by the hundred thousand,
+    // and the search itself calls out to nothing that could re-enter it.
+    thread_local std::vector<SearchLevel> levels;
+    levels.clear();
     levels.push_back(SearchLevel{assembly.get(), assembly->firstChildContinuing(path, 0), 0});
     std::unordered_set<const CadModel *> deepChain;
     std::unique_ptr<AssemComp> working(new AssemComp);
