@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -126,7 +127,39 @@ CadModel &CadModel::operator=(const CadModel &other)
     return *this;
 }
 
-CadModel::~CadModel() = default;
+CadModel::~CadModel()
+{
+    // Released level by level rather than through one nested destructor per
+    // level, so that no depth of nesting can exhaust the stack: the children
+    // of a model that dies with its reference are taken over before it goes.
+    // Constraints, CAD joints and coordinate systems go first, as members
+    // declared after the children would, so that the paths they hold keep
+    // no reference alive.
+    m_coordinateSystems.clear();
+    m_joints.clear();
+    m_constrains.clear();
+    std::vector<boost::shared_ptr<CadModelRef>> pending;
+    pending.swap(m_children);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        boost::shared_ptr<CadModelRef> ref = std::move(pending.back());
+        pending.pop_back();
+        if (ref.use_count() != 1) {
+            continue;
+        }
+        boost::shared_ptr<CadModel> model = ref->getCadModel();
+        // Only this reference and the local copy hold the model.
+        if (!model || model.use_count() != 2) {
+            continue;
+        }
+        model->m_coordinateSystems.clear();
+        model->m_joints.clear();
+        model->m_constrains.clear();
+        pending.insert(pending.end(), std::make_move_iterator(model->m_children.rbegin()),
+                       std::make_move_iterator(model->m_children.rend()));
+        model->m_children.clear();
+    }
+}
 
 void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
 {
