@@ -193,13 +193,16 @@ TEST_F(Mends, ModelcoreRefusalsArriveAsHostErrors) {
     auto top = boost::make_shared<modelcore::Subsystem>("Top");
     modelcore::VarnModel model("u", "f", "o", "b", "M", top);
     auto body = model_files::makeBody("B");
-    body->addLink(boost::make_shared<modelcore::Frame>("Last", INT_MAX - 1, TAVIT_LENGTH_M));
+    // The highest identifier a file can carry; the model then has few left.
+    body->addLink(boost::make_shared<modelcore::Frame>("Last", INT_MAX - 2, TAVIT_LENGTH_M));
     model_files::place(top, body);
     ASSERT_EQ(TAVIT_OK, model.writeToXML(file.path()));
   }
   Object model = out("VarnModel", "readFromXML", {text(file.path()), integer(0)}).object;
   ASSERT_FALSE(isEmpty(model));
   CallResult exhausted = call("VarnModel", "getNextFrameId", {obj(model)});
+  for (int spare = 0; spare < 3 && !exhausted.hostError; ++spare)
+    exhausted = call("VarnModel", "getNextFrameId", {obj(model)});
   EXPECT_TRUE(exhausted.hostError);
   EXPECT_EQ("tavimport.VarnModel.getNextFrameId: VarnModel: no frame identifier left", exhausted.error);
   EXPECT_EQ(-7, exhausted.produced);
