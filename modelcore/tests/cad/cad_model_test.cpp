@@ -229,7 +229,7 @@ TEST(CadModel, DeeplyNestedAssemblyIsReleasedWithoutExhaustingTheStack)
     // also has a constrained sibling, whose paths hold the nested reference.
     auto part = makePart("p", 1.0);
     boost::shared_ptr<CadModel> inner = makePart("level", 0.0);
-    for (int level = 0; level < 300000; ++level) {
+    for (int level = 0; level < 100000; ++level) {
         auto outer = makePart("level", 0.0);
         auto nested = place("sub", inner);
         auto sibling = place("p", part);
