@@ -12,6 +12,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -103,14 +104,31 @@ private:
 
     /// Number of children whose name is exactly the given text.
     std::size_t childCountNamed(const std::string &name) const;
-    /// Positions, ascending, of the children whose name may continue the path
-    /// text at the offset: those whose name up to its own first "/" is the
-    /// text up to its next "/". Valid until a child is added here or this
-    /// index is next looked up after a CAD object was renamed.
-    const std::vector<std::size_t> &childPositionsContinuing(const std::string &path,
-                                                             std::size_t nameOffset) const;
+    /// Position of the first child whose name may continue the path text at
+    /// the offset: one whose name up to its own first "/" is the text up to
+    /// its next "/"; kNoChild when there is none. The others follow, in
+    /// ascending positions, through nextChildOfSegment. Valid until a child
+    /// is added here or the index is next looked up after a CAD object was
+    /// renamed.
+    std::size_t firstChildContinuing(const std::string &path, std::size_t nameOffset) const;
+    /// The next child, after the given one, with the same leading name
+    /// segment; kNoChild after the last.
+    std::size_t nextChildOfSegment(std::size_t position) const;
     void indexChild(std::size_t position) const;
     void refreshChildIndex() const;
+
+    /// A child position that names no child.
+    static constexpr std::size_t kNoChild = static_cast<std::size_t>(-1);
+
+    /// One slot of an open-addressed table over child names: the key's hash,
+    /// a child whose name gives the key (kFreeSlot when the slot is unused)
+    /// and a number that belongs to the key.
+    struct ChildSlot {
+        std::uint32_t hash;
+        std::uint32_t child;
+        std::uint32_t value;
+    };
+    static constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
 
     std::vector<boost::shared_ptr<CadModelRef>> m_children;
     std::vector<boost::shared_ptr<Constrain>> m_constrains;
@@ -126,9 +144,20 @@ private:
 
     // Children by name and by the name's leading segment, so that numbering a
     // new child and following a path cost the same-named siblings only, not
-    // every sibling. Rebuilt when any CAD object was renamed since.
-    mutable std::unordered_map<std::string, std::size_t> m_childCountByName;
-    mutable std::unordered_map<std::string, std::vector<std::size_t>> m_childrenByLeadingSegment;
+    // every sibling. Flat tables of numbers rather than nodes and strings: a
+    // large assembly costs a few bytes per child and no allocation of its own,
+    // and walking them stays within few cache lines. Rebuilt when any CAD
+    // object was renamed since.
+    mutable std::vector<ChildSlot> m_nameSlots;    // value: children of exactly that name
+    mutable std::vector<ChildSlot> m_segmentSlots; // child: first of the segment; value: last
+    mutable std::vector<std::uint32_t> m_nextOfSegment;  // per child, kFreeSlot after the last
+    mutable std::vector<std::uint32_t> m_firstOfSegment; // per child, first of its segment
+    // The child whose segment was last looked up: paths mostly come in the
+    // order the children were placed, so it or the one after it usually
+    // answers the next lookup without touching the tables.
+    mutable std::atomic<std::size_t> m_lastContinuing;
+    mutable std::size_t m_nameKeys;
+    mutable std::size_t m_segmentKeys;
     mutable std::uint64_t m_indexedRenameCount;
 };
 

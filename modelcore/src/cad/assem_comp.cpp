@@ -4,21 +4,46 @@
 #include "modelcore/vector_util.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_set>
 
 namespace modelcore {
 
 namespace {
 
-/// One level of the path search: a model, the positions of its children
-/// that may continue the wanted text, the next of them to try, and where in
-/// the text the child's name must start.
+/// One level of the path search: a model, the next of its children that may
+/// continue the wanted text, and where in the text the child's name must
+/// start.
 struct SearchLevel {
-    CadModel *model;
-    const std::vector<std::size_t> *candidates;
+    const CadModel *model;
     std::size_t nextCandidate;
     std::size_t nameOffset;
 };
+
+/// Up to this depth a model is looked for on the chain by walking it; deeper
+/// chains keep a set of their models, so a lookup stays linear in the depth.
+const std::size_t kWalkedChainDepth = 16;
+
+/// Whether the model is already on the chain of levels. Above the walked
+/// depth the set takes over and from then on follows the chain.
+bool isOnChain(const CadModel *model, const std::vector<SearchLevel> &levels,
+               std::unordered_set<const CadModel *> &deepChain)
+{
+    if (deepChain.empty() && levels.size() < kWalkedChainDepth) {
+        for (const SearchLevel &level : levels) {
+            if (level.model == model) {
+                return true;
+            }
+        }
+        return false;
+    }
+    if (deepChain.empty()) {
+        for (const SearchLevel &level : levels) {
+            deepChain.insert(level.model);
+        }
+    }
+    return !deepChain.insert(model).second;
+}
 
 } // namespace
 
@@ -87,41 +112,44 @@ AssemComp *AssemComp::createAssemComp(const std::string &path, boost::shared_ptr
     if (!assembly) {
         return nullptr;
     }
-    std::vector<SearchLevel> levels;
-    levels.push_back(SearchLevel{assembly.get(), &assembly->childPositionsContinuing(path, 0), 0, 0});
-    std::unordered_set<const CadModel *> modelsOnChain{assembly.get()};
-    AssemComp working;
+    // Kept per thread between calls: lookups come by the hundred thousand,
+    // and the search itself calls out to nothing that could re-enter it.
+    thread_local std::vector<SearchLevel> levels;
+    levels.clear();
+    levels.push_back(SearchLevel{assembly.get(), assembly->firstChildContinuing(path, 0), 0});
+    std::unordered_set<const CadModel *> deepChain;
+    std::unique_ptr<AssemComp> working(new AssemComp);
     while (!levels.empty()) {
         SearchLevel &level = levels.back();
-        if (level.nextCandidate >= level.candidates->size()) {
-            modelsOnChain.erase(level.model);
+        if (level.nextCandidate == CadModel::kNoChild) {
+            deepChain.erase(level.model);
             levels.pop_back();
-            working.removeRefFromBack();
+            working->removeRefFromBack();
             continue;
         }
-        boost::shared_ptr<CadModelRef> child =
-            level.model->getChildModelAt((*level.candidates)[level.nextCandidate++]);
+        const std::size_t position = level.nextCandidate;
+        level.nextCandidate = level.model->nextChildOfSegment(position);
+        const boost::shared_ptr<CadModelRef> &child = level.model->m_children[position];
         const std::string &name = child->getName();
         if (path.compare(level.nameOffset, name.size(), name) != 0) {
             continue;
         }
         const std::size_t nameEnd = level.nameOffset + name.size();
         if (nameEnd == path.size()) {
-            working.addCadModelRef(child);
-            return working.copy();
+            working->addCadModelRef(child);
+            return working.release();
         }
-        CadModel *inner = child->getCadModel().get();
+        const CadModel *inner = child->getCadModel().get();
         if (path[nameEnd] != '/' || inner == nullptr) {
             continue;
         }
         // A model met again on its own chain places itself: the tree is
         // broken and no path through it is trustworthy.
-        if (!modelsOnChain.insert(inner).second) {
+        if (isOnChain(inner, levels, deepChain)) {
             return nullptr;
         }
-        working.addCadModelRef(child);
-        levels.push_back(
-            SearchLevel{inner, &inner->childPositionsContinuing(path, nameEnd + 1), 0, nameEnd + 1});
+        working->addCadModelRef(child);
+        levels.push_back(SearchLevel{inner, inner->firstChildContinuing(path, nameEnd + 1), nameEnd + 1});
     }
     return nullptr;
 }

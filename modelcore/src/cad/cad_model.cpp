@@ -4,10 +4,66 @@
 #include "util/material_copy.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
 
 namespace modelcore {
 
 namespace {
+
+/// The name up to its first "/", or all of it.
+std::string_view leadingSegment(std::string_view name)
+{
+    return name.substr(0, name.find('/'));
+}
+
+std::uint32_t hashText(std::string_view text)
+{
+    const std::uint64_t full = std::hash<std::string_view>{}(text);
+    return static_cast<std::uint32_t>(full ^ (full >> 32));
+}
+
+/// The slot holding the key, or the free slot where it belongs. Linear
+/// probing in a table that is a power of two in size and never full; the
+/// key's text is only compared when the hashes agree.
+template <typename Slot, typename Matches>
+std::size_t findSlot(const std::vector<Slot> &slots, std::uint32_t hash, std::uint32_t freeSlot,
+                     const Matches &matches)
+{
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = slots[i];
+        if (slot.child == freeSlot || (slot.hash == hash && matches(slot.child))) {
+            return i;
+        }
+    }
+}
+
+/// Makes room for one more key, keeping at most half the slots in use. The
+/// slots move by their stored hashes, without reading any name.
+template <typename Slot>
+void reserveKey(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeSlot)
+{
+    if ((keys + 1) * 2 <= slots.size()) {
+        return;
+    }
+    std::vector<Slot> grown(std::max<std::size_t>(16, slots.size() * 2), Slot{0, freeSlot, 0});
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot &slot : slots) {
+        if (slot.child == freeSlot) {
+            continue;
+        }
+        std::size_t i = slot.hash & mask;
+        while (grown[i].child != freeSlot) {
+            i = (i + 1) & mask;
+        }
+        grown[i] = slot;
+    }
+    slots.swap(grown);
+}
 
 template <typename T>
 boost::shared_ptr<T> elementAt(const std::vector<boost::shared_ptr<T>> &list, std::size_t index)
@@ -21,8 +77,9 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const double cg[3], double volume, double surfaceArea,
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
-      m_geomFileName(geomFileName), m_material(copyMaterial(material)),
-      m_indexedRenameCount(cadRenameCount())
+      m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_lastContinuing(0),
+      m_nameKeys(0),
+      m_segmentKeys(0), m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
     std::copy(cg, cg + 3, m_cg);
@@ -33,9 +90,10 @@ CadModel::CadModel(const CadModel &other)
       m_joints(other.m_joints), m_coordinateSystems(other.m_coordinateSystems),
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
-      m_childCountByName(other.m_childCountByName),
-      m_childrenByLeadingSegment(other.m_childrenByLeadingSegment),
-      m_indexedRenameCount(other.m_indexedRenameCount)
+      m_nameSlots(other.m_nameSlots), m_segmentSlots(other.m_segmentSlots),
+      m_nextOfSegment(other.m_nextOfSegment), m_firstOfSegment(other.m_firstOfSegment),
+      m_lastContinuing(0), m_nameKeys(other.m_nameKeys),
+      m_segmentKeys(other.m_segmentKeys), m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
     std::copy(other.m_cg, other.m_cg + 3, m_cg);
@@ -58,18 +116,59 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_surfaceArea = other.m_surfaceArea;
     m_geomFileName = other.m_geomFileName;
     m_material = copyMaterial(other.m_material.get());
-    m_childCountByName = other.m_childCountByName;
-    m_childrenByLeadingSegment = other.m_childrenByLeadingSegment;
+    m_nameSlots = other.m_nameSlots;
+    m_segmentSlots = other.m_segmentSlots;
+    m_nextOfSegment = other.m_nextOfSegment;
+    m_firstOfSegment = other.m_firstOfSegment;
+    m_lastContinuing.store(0, std::memory_order_relaxed);
+    m_nameKeys = other.m_nameKeys;
+    m_segmentKeys = other.m_segmentKeys;
     m_indexedRenameCount = other.m_indexedRenameCount;
     return *this;
 }
 
-CadModel::~CadModel() = default;
+CadModel::~CadModel()
+{
+    // Released level by level rather than through one nested destructor per
+    // level, so that no depth of nesting can exhaust the stack: the children
+    // of a model that dies with its reference are taken over before it goes.
+    // Constraints, CAD joints and coordinate systems go first, as members
+    // declared after the children would, so that the paths they hold keep
+    // no reference alive.
+    m_coordinateSystems.clear();
+    m_joints.clear();
+    m_constrains.clear();
+    std::vector<boost::shared_ptr<CadModelRef>> pending;
+    pending.swap(m_children);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty()) {
+        boost::shared_ptr<CadModelRef> ref = std::move(pending.back());
+        pending.pop_back();
+        if (ref.use_count() != 1) {
+            continue;
+        }
+        boost::shared_ptr<CadModel> model = ref->getCadModel();
+        // Only this reference and the local copy hold the model.
+        if (!model || model.use_count() != 2) {
+            continue;
+        }
+        model->m_coordinateSystems.clear();
+        model->m_joints.clear();
+        model->m_constrains.clear();
+        pending.insert(pending.end(), std::make_move_iterator(model->m_children.rbegin()),
+                       std::make_move_iterator(model->m_children.rend()));
+        model->m_children.clear();
+    }
+}
 
 void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
 {
     if (!ref) {
         return;
+    }
+    // The name tables number children in 32 bits.
+    if (m_children.size() >= kFreeSlot) {
+        throw std::length_error("CadModel: too many children");
     }
     const std::size_t sameName = childCountNamed(ref->getName());
     m_children.push_back(ref);
@@ -131,26 +230,82 @@ boost::shared_ptr<const CadCS> CadModel::getCSAt(std::size_t index) const
 std::size_t CadModel::childCountNamed(const std::string &name) const
 {
     refreshChildIndex();
-    const auto found = m_childCountByName.find(name);
-    return found == m_childCountByName.end() ? 0 : found->second;
+    if (m_nameSlots.empty()) {
+        return 0;
+    }
+    const ChildSlot &slot =
+        m_nameSlots[findSlot(m_nameSlots, hashText(name), kFreeSlot, [&](std::uint32_t other) {
+            return m_children[other]->getName() == name;
+        })];
+    return slot.child == kFreeSlot ? 0 : slot.value;
 }
 
-const std::vector<std::size_t> &CadModel::childPositionsContinuing(const std::string &path,
-                                                                   std::size_t nameOffset) const
+std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t nameOffset) const
 {
-    static const std::vector<std::size_t> none;
     refreshChildIndex();
-    const std::size_t segmentEnd = std::min(path.find('/', nameOffset), path.size());
-    const auto found =
-        m_childrenByLeadingSegment.find(path.substr(nameOffset, segmentEnd - nameOffset));
-    return found == m_childrenByLeadingSegment.end() ? none : found->second;
+    if (m_segmentSlots.empty()) {
+        return kNoChild;
+    }
+    const std::string_view segment = leadingSegment(std::string_view(path).substr(nameOffset));
+    const std::size_t last = m_lastContinuing.load(std::memory_order_relaxed);
+    for (const std::size_t guess : {last, last + 1}) {
+        if (guess < m_children.size() &&
+            leadingSegment(m_children[guess]->getName()) == segment) {
+            m_lastContinuing.store(guess, std::memory_order_relaxed);
+            return m_firstOfSegment[guess];
+        }
+    }
+    const ChildSlot &slot = m_segmentSlots[findSlot(
+        m_segmentSlots, hashText(segment), kFreeSlot, [&](std::uint32_t other) {
+            return leadingSegment(m_children[other]->getName()) == segment;
+        })];
+    if (slot.child == kFreeSlot) {
+        return kNoChild;
+    }
+    m_lastContinuing.store(slot.child, std::memory_order_relaxed);
+    return slot.child;
+}
+
+std::size_t CadModel::nextChildOfSegment(std::size_t position) const
+{
+    const std::uint32_t next = m_nextOfSegment[position];
+    return next == kFreeSlot ? kNoChild : next;
 }
 
 void CadModel::indexChild(std::size_t position) const
 {
+    const auto child = static_cast<std::uint32_t>(position);
     const std::string &name = m_children[position]->getName();
-    ++m_childCountByName[name];
-    m_childrenByLeadingSegment[name.substr(0, name.find('/'))].push_back(position);
+    const std::uint32_t nameHash = hashText(name);
+
+    reserveKey(m_nameSlots, m_nameKeys, kFreeSlot);
+    ChildSlot &named =
+        m_nameSlots[findSlot(m_nameSlots, nameHash, kFreeSlot, [&](std::uint32_t other) {
+            return m_children[other]->getName() == name;
+        })];
+    if (named.child == kFreeSlot) {
+        named = ChildSlot{nameHash, child, 0};
+        ++m_nameKeys;
+    }
+    ++named.value;
+
+    const std::string_view segment = leadingSegment(name);
+    const std::uint32_t segmentHash = segment.size() == name.size() ? nameHash : hashText(segment);
+    reserveKey(m_segmentSlots, m_segmentKeys, kFreeSlot);
+    ChildSlot &group =
+        m_segmentSlots[findSlot(m_segmentSlots, segmentHash, kFreeSlot, [&](std::uint32_t other) {
+            return leadingSegment(m_children[other]->getName()) == segment;
+        })];
+    m_nextOfSegment.resize(position + 1, kFreeSlot);
+    m_firstOfSegment.resize(position + 1, kFreeSlot);
+    if (group.child == kFreeSlot) {
+        group = ChildSlot{segmentHash, child, child};
+        ++m_segmentKeys;
+    } else {
+        m_nextOfSegment[group.value] = child;
+        group.value = child;
+    }
+    m_firstOfSegment[position] = group.child;
 }
 
 void CadModel::refreshChildIndex() const
@@ -159,8 +314,12 @@ void CadModel::refreshChildIndex() const
     if (renames == m_indexedRenameCount) {
         return;
     }
-    m_childCountByName.clear();
-    m_childrenByLeadingSegment.clear();
+    std::fill(m_nameSlots.begin(), m_nameSlots.end(), ChildSlot{0, kFreeSlot, 0});
+    std::fill(m_segmentSlots.begin(), m_segmentSlots.end(), ChildSlot{0, kFreeSlot, 0});
+    m_nameKeys = 0;
+    m_segmentKeys = 0;
+    m_nextOfSegment.clear();
+    m_firstOfSegment.clear();
     for (std::size_t position = 0; position < m_children.size(); ++position) {
         indexChild(position);
     }

@@ -66,6 +66,10 @@ void Body::setMatProp(const tavit_vis_mat_prop *material) { matProps = copyMater
 void Body::addLink(boost::shared_ptr<Frame> frame) {
     if (!frame)
         throw std::invalid_argument("Body::addLink: empty frame");
+    // A body mostly carries a handful of frames: room for them at once
+    // rather than growing one by one.
+    if (links.empty())
+        links.reserve(4);
     links.push_back(frame);
     if (frame->getName().empty()) {
         ++autoNameCounter;

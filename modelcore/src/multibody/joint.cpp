@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
 #include "modelcore/body.hpp"
@@ -52,8 +53,8 @@ Joint::Joint(boost::shared_ptr<VarnModel> model, boost::shared_ptr<VarnBase> bas
     boost::shared_ptr<Frame> followerEnd = attachEndFrame(model.get(), follower, units, nodeID);
     baseEnd->setPosition(basePosition);
     followerEnd->setPosition(followerPosition);
-    baseFrame.reset(new FrameRef(baseEnd));
-    followerFrame.reset(new FrameRef(followerEnd));
+    baseFrame = boost::make_shared<FrameRef>(baseEnd);
+    followerFrame = boost::make_shared<FrameRef>(followerEnd);
     setNodeID(nodeID);
 }
 
@@ -76,19 +77,27 @@ std::string Joint::composeName(const boost::shared_ptr<VarnBase> &base,
 boost::shared_ptr<Frame> Joint::attachEndFrame(VarnModel *model,
                                                const boost::shared_ptr<VarnBase> &end,
                                                TavitLengthUnit units, const std::string &nodeID) {
-    const std::string frameNodeID = nodeID + "::" + end->getNodeID() + "(AUTOGEN)";
+    // Built in one buffer: a joint is made per constraint group, so its
+    // temporaries count in large models.
+    static const char kSeparator[] = "::";
+    static const char kAutogen[] = "(AUTOGEN)";
+    const std::string endNodeID = end->getNodeID();
+    std::string frameNodeID;
+    frameNodeID.reserve(nodeID.size() + endNodeID.size() + sizeof kSeparator + sizeof kAutogen);
+    frameNodeID.append(nodeID).append(kSeparator).append(endNodeID).append(kAutogen);
     if (boost::shared_ptr<Body> body = boost::dynamic_pointer_cast<Body>(end)) {
-        boost::shared_ptr<Frame> frame(new Frame("", model->getNextFrameId(), units));
+        boost::shared_ptr<Frame> frame =
+            boost::make_shared<Frame>(std::string(), model->getNextFrameId(), units);
         body->addLink(frame);
         frame->setParent(body);
-        frame->setNodeID(frameNodeID);
+        frame->setNodeID(std::move(frameNodeID));
         return frame;
     }
     // A ground lends its own frame.
     boost::shared_ptr<Ground> ground = boost::dynamic_pointer_cast<Ground>(end);
     boost::shared_ptr<Frame> frame = ground->getFrame();
     frame->setParent(ground);
-    frame->setNodeID(frameNodeID);
+    frame->setNodeID(std::move(frameNodeID));
     return frame;
 }
 
@@ -113,7 +122,7 @@ void Joint::addPrimitive(boost::shared_ptr<Primitive> primitive) {
 
 void Joint::addPrimitive(TavitPrimType primType, const double axis[3],
                          const std::string &refFrame) {
-    primitives.push_back(boost::shared_ptr<Primitive>(new Primitive(primType, axis, refFrame)));
+    primitives.push_back(boost::make_shared<Primitive>(primType, axis, refFrame));
 }
 
 void Joint::addMassLessConnectorPrims(TavitJointType kind, const double axis1[3],

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,106 @@ TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
     auto fourth = place("a", part);
     top->addCadModelRef(fourth);
     EXPECT_EQ("a-2", fourth->getDisplayName());
+}
+
+TEST(AssemCompSearch, ManySiblingsAreNumberedAndFoundWhileTheIndexGrows)
+{
+    // Enough children to regrow the name tables several times; names repeat
+    // and some share a leading segment with a name holding a slash.
+    auto part = makePart("p", 1.0);
+    auto top = makePart("top", 0.0);
+    std::vector<boost::shared_ptr<CadModelRef>> refs;
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        std::string name = "n" + std::to_string(i % 97);
+        if (i % 5 == 0) {
+            name += "/x" + std::to_string(i % 3);
+        }
+        names.push_back(name);
+        refs.push_back(place(name, i % 7 == 0 ? part : nullptr));
+        top->addCadModelRef(refs.back());
+    }
+    auto expectIndexAgreesWithAScan = [&](const char *when) {
+        for (std::size_t i = 0; i < refs.size(); ++i) {
+            std::size_t earlier = 0;
+            std::size_t first = i;
+            for (std::size_t j = 0; j < i; ++j) {
+                if (names[j] == names[i]) {
+                    ++earlier;
+                    first = std::min(first, j);
+                }
+            }
+            const std::string number = earlier == 0 ? "" : "-" + std::to_string(earlier);
+            EXPECT_EQ(names[i] + number, refs[i]->getDisplayName()) << when << " " << i;
+            auto found = find(names[i], top);
+            ASSERT_NE(nullptr, found) << when << " " << names[i];
+            EXPECT_EQ(refs[first], found->getCadModelRefAtEnd()) << when << " " << names[i];
+        }
+        EXPECT_EQ(nullptr, find("n97", top)) << when;
+        EXPECT_EQ(nullptr, find("n1/x", top)) << when;
+    };
+    expectIndexAgreesWithAScan("as added");
+
+    // A rename anywhere rebuilds the index; numbers given before stay.
+    std::string name = "renamed";
+    refs[3]->setName(name);
+    names[3] = name;
+    auto later = place("n5", part);
+    top->addCadModelRef(later);
+    EXPECT_EQ("n5-5", later->getDisplayName());
+    EXPECT_EQ(refs[3], find("renamed", top)->getCadModelRefAtEnd());
+    EXPECT_EQ(refs[197], find("n3", top)->getCadModelRefAtEnd());
+}
+
+/// Models m[0..count-1], each placing the next as "c"; the last places "end",
+/// which enters no model.
+std::vector<boost::shared_ptr<CadModel>> chainOfModels(int count)
+{
+    std::vector<boost::shared_ptr<CadModel>> models;
+    for (int i = 0; i < count; ++i) {
+        models.push_back(makePart("m" + std::to_string(i), 0.0));
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        models[i]->addCadModelRef(place("c", models[i + 1]));
+    }
+    models.back()->addCadModelRef(place("end", nullptr));
+    return models;
+}
+
+std::string repeatedSteps(int count, const std::string &last)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "c/";
+    }
+    return text + last;
+}
+
+TEST(AssemCompSearch, DeepChainsBacktrackAndStopAtLoops)
+{
+    std::vector<boost::shared_ptr<CadModel>> m = chainOfModels(40);
+    // The first "c" enters the chain late and runs out of steps deep down;
+    // the second reaches "end" through the very models the first had
+    // entered, which are no longer on the chain once it backed out.
+    auto top = makePart("top", 0.0);
+    top->addCadModelRef(place("c", m[5]));
+    auto whole = place("c", m[0]);
+    top->addCadModelRef(whole);
+    auto found = find(repeatedSteps(40, "end"), top);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(41u, found->getCadModelRefCount());
+    EXPECT_EQ(whole, found->getCadModelRefAt(0));
+    EXPECT_EQ(m[39]->getChildModelAt(0), found->getCadModelRefAtEnd());
+
+    // A loop closed far below the top: the last model places the tenth.
+    std::vector<boost::shared_ptr<CadModel>> loop = chainOfModels(30);
+    loop.back()->addCadModelRef(place("c", loop[9]));
+    EXPECT_EQ(nullptr, find(repeatedSteps(60, "end"), loop[0]));
+    EXPECT_EQ(nullptr, find(repeatedSteps(25, "x"), loop[0]));
+    auto end = find(repeatedSteps(29, "end"), loop[0]);
+    ASSERT_NE(nullptr, end);
+    EXPECT_EQ(30u, end->getCadModelRefCount());
+    *loop.back() = *makePart("last", 0.0);
 }
 
 TEST(AssemCompSearch, ReferenceWithoutModelIsMatchedButNotEntered)

@@ -2,6 +2,7 @@
 
 #include "modelcore/cad_model.hpp"
 
+#include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -219,6 +220,42 @@ TEST(CadModel, CopySharesChildrenAndOwnsItsMaterial)
     target = *bare;
     EXPECT_EQ("bare", target.getName());
     EXPECT_EQ(nullptr, target.getMatProps());
+}
+
+TEST(CadModel, DeeplyNestedAssemblyIsReleasedWithoutExhaustingTheStack)
+{
+    // Far deeper than any real assembly, and deep enough that releasing it
+    // one nested destructor per level would overflow the stack. Every level
+    // also has a constrained sibling, whose paths hold the nested reference.
+    auto part = makePart("p", 1.0);
+    boost::shared_ptr<CadModel> inner = makePart("level", 0.0);
+    for (int level = 0; level < 100000; ++level) {
+        auto outer = makePart("level", 0.0);
+        auto nested = place("sub", inner);
+        auto sibling = place("p", part);
+        outer->addCadModelRef(nested);
+        outer->addCadModelRef(sibling);
+        AssemComp first;
+        first.addCadModelRef(nested);
+        AssemComp second;
+        second.addCadModelRef(sibling);
+        const double axis[3] = {0, 0, 1};
+        outer->addConstrain(boost::make_shared<Constrain>(
+            "c", static_cast<TavitConstrainType>(0), &first, &second,
+            static_cast<TavitGeomType>(0), static_cast<TavitGeomType>(0), kZero3, axis, kZero3,
+            axis));
+        inner = outer;
+    }
+    boost::weak_ptr<CadModel> watch = inner;
+    // A model still held elsewhere survives with its children.
+    auto kept = inner->getChildModelAt(0)->getCadModel();
+    inner.reset();
+    EXPECT_TRUE(watch.expired());
+    ASSERT_EQ(2u, kept->getChildModelCount());
+    EXPECT_EQ("sub", kept->getChildModelAt(0)->getName());
+    EXPECT_EQ(2u, kept->getChildModelAt(0)->getCadModel()->getChildModelCount());
+    kept.reset();
+    EXPECT_EQ(1, part.use_count());
 }
 
 TEST(CadBase, CreationSequenceFollowsCreationOrderAndAssignmentKeepsIt)
