@@ -19,7 +19,7 @@
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
-#include "path_split.hpp"
+#include "helpers/path_split.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
 #include "dsysbridge/sldwks2varn_page.hpp"
 #include "dsysbridge/sw_document.hpp"
-#include "host_text.hpp"
+#include "helpers/host_text.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "command_fixture.hpp"
+#include "commands/command_fixture.hpp"
 
 namespace {
 

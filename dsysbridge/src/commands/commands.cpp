@@ -10,7 +10,7 @@
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
 #include "dsysbridge/sldwks2varn_page.hpp"
-#include "host_text.hpp"
+#include "helpers/host_text.hpp"
 #include "importxml/import_xml_vocabulary.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
-#include "element_content.hpp"
-#include "short_name.hpp"
+#include "exporter/element_content.hpp"
+#include "helpers/short_name.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
 

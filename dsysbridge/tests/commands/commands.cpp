@@ -3,7 +3,7 @@
 
 #include <afxwin.h>
 
-#include "command_fixture.hpp"
+#include "commands/command_fixture.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <exportgate/tavit.h>
 #include <win32_testing/framework.hpp>
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 /// Hands the add-in object a host as the connection does.
 struct CSldwks2varnAppTestAccess {

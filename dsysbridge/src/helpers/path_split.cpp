@@ -1,4 +1,4 @@
-#include "path_split.hpp"
+#include "helpers/path_split.hpp"
 
 #include <wincrt.h>
 

@@ -2,7 +2,7 @@
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
-#include "short_name.hpp"
+#include "helpers/short_name.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Part and assembly definitions: units, the part list's order, mass and
 // visual properties.
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 using sldworks_testing::Fault;
 

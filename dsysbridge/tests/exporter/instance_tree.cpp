@@ -3,7 +3,7 @@
 
 #include <importxml/import_xml_writer.hpp>
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 using sldworks_testing::Fault;
 using sldworks_testing::Transform;

@@ -1,7 +1,7 @@
 // The whole import XML of a small assembly, checked byte for byte.
 
-#include "export_fixture.hpp"
-#include "gearbox_golden.hpp"
+#include "exporter/export_fixture.hpp"
+#include "exporter/gearbox_golden.hpp"
 
 namespace {
 

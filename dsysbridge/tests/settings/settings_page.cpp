@@ -2,7 +2,7 @@
 // tolerance boxes read numbers, what OK stores or rejects, the option
 // groups' remembered choices, and the handler's notifications.
 
-#include "addin_fixture.hpp"
+#include "addin/addin_fixture.hpp"
 
 namespace {
 

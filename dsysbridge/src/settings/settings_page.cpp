@@ -5,7 +5,7 @@
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sldwks2varn_page.hpp"
-#include "host_text.hpp"
+#include "helpers/host_text.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Geometry files: their names, when they are saved, and the STL unit
 // preference around each save.
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 using sldworks_testing::Fault;
 

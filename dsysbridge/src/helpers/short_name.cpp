@@ -1,4 +1,4 @@
-#include "short_name.hpp"
+#include "helpers/short_name.hpp"
 
 #include "dsysbridge/host_access.hpp"
 #include "dsysbridge/resources.hpp"

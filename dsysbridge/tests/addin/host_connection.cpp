@@ -2,8 +2,8 @@
 // and the Save-As type, what the disconnect takes down, its methods by name,
 // the tolerance in document units, and an export picked from the menu.
 
-#include "addin_fixture.hpp"
-#include "gearbox_golden.hpp"
+#include "addin/addin_fixture.hpp"
+#include "exporter/gearbox_golden.hpp"
 
 namespace {
 

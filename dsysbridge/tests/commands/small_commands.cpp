@@ -1,7 +1,7 @@
 // The small commands the host calls by name: the two status methods, help
 // and demos under the busy guard, and the About box.
 
-#include "addin_fixture.hpp"
+#include "addin/addin_fixture.hpp"
 
 namespace {
 

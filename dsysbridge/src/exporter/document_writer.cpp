@@ -6,8 +6,8 @@
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
-#include "element_content.hpp"
-#include "path_split.hpp"
+#include "exporter/element_content.hpp"
+#include "helpers/path_split.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
 

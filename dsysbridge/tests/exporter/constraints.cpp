@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the exporter changes in the host and gives back: the preference
 // toggles, the shown configuration and the active document.
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 using sldworks_testing::Fault;
 

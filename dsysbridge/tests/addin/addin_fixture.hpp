@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "command_fixture.hpp"
+#include "commands/command_fixture.hpp"
 
 class AddinTest : public CommandTest {
  protected:

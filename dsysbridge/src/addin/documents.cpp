@@ -2,7 +2,7 @@
 // document, removed when its document goes.
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sw_document.hpp"
-#include "host_text.hpp"
+#include "helpers/host_text.hpp"
 
 namespace {
 

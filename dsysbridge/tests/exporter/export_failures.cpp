@@ -2,7 +2,7 @@
 // exactly its text, the file ends where it stopped, and the host gets back
 // its preferences, configurations, active document and references.
 
-#include "export_fixture.hpp"
+#include "exporter/export_fixture.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <win32_testing/server.hpp>
 
-#include "addin_fixture.hpp"
+#include "addin/addin_fixture.hpp"
 
 namespace {
 
