@@ -10,11 +10,11 @@
 #include "dsysbridge/sldwks2varn_page.hpp"
 #include "dsysbridge/sw_document.hpp"
 #include "helpers/host_text.hpp"
+#include "helpers/host_values.hpp"
 
 namespace {
 
-/// The menu and the file type exist for assembly documents only.
-constexpr LONG assemblyDocument = 2;
+/// Where the menu goes among the host's menus; it and the file type exist for assembly documents only.
 constexpr LONG menuPosition = 6;
 constexpr LONG atTheEnd = -1;
 constexpr LONG lengthUnitType = 0;
@@ -41,7 +41,12 @@ constexpr MenuItemRow menuItems[] = {
      u",Displays program information, version number, and copyright."},
 };
 
-constexpr DWORD notAdvised = 0xFEFEFEFE;
+/// The factor from metres to the unit (E_FAIL when there is no unit): what both directions of the
+/// tolerance conversion ask of the document.
+HRESULT ConversionFactor(const CComPtr<IUserUnit>& unit, double* factor) {
+  if (!unit) return E_FAIL;
+  return unit->GetConversionFactor(factor);
+}
 
 }  // namespace
 
@@ -145,10 +150,8 @@ CComPtr<IUserUnit> CSldwks2varnApp::LengthUnit() {
 HRESULT CSldwks2varnApp::GetLinearToleranceInDocumentUnits(double* value) {
   *value = m_linearTolerance;
   if (!m_hostApp) return E_FAIL;
-  const CComPtr<IUserUnit> unit = LengthUnit();
-  if (!unit) return E_FAIL;
   double factor = 1.0;
-  const HRESULT hr = unit->GetConversionFactor(&factor);
+  const HRESULT hr = ConversionFactor(LengthUnit(), &factor);
   if (hr != S_OK) return hr;
   *value = m_linearTolerance * factor;
   return S_OK;
@@ -156,10 +159,8 @@ HRESULT CSldwks2varnApp::GetLinearToleranceInDocumentUnits(double* value) {
 
 HRESULT CSldwks2varnApp::SetLinearToleranceFromDocumentUnits(double value) {
   if (!m_hostApp) return E_FAIL;
-  const CComPtr<IUserUnit> unit = LengthUnit();
-  if (!unit) return E_FAIL;
   double factor = 1.0;
-  const HRESULT hr = unit->GetConversionFactor(&factor);
+  const HRESULT hr = ConversionFactor(LengthUnit(), &factor);
   if (hr != S_OK) return hr;
   m_linearTolerance = factor == 0.0 ? 0.0 : value / factor;
   return S_OK;

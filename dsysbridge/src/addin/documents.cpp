@@ -3,15 +3,7 @@
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sw_document.hpp"
 #include "helpers/host_text.hpp"
-
-namespace {
-
-constexpr DWORD notAdvised = 0xFEFEFEFE;
-constexpr LONG partDocument = 1;
-constexpr LONG assemblyDocument = 2;
-constexpr LONG drawingDocument = 3;
-
-}  // namespace
+#include "helpers/host_values.hpp"
 
 void CSwDocument::Init(CSldwks2varnApp* addIn, IModelDoc2* document) {
   m_addIn = addIn;

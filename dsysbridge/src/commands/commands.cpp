@@ -11,11 +11,11 @@
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
 #include "dsysbridge/sldwks2varn_page.hpp"
 #include "helpers/host_text.hpp"
+#include "helpers/host_values.hpp"
 #include "importxml/import_xml_vocabulary.hpp"
 
 namespace {
 
-constexpr int calvoraUnreachable = 7;
 constexpr DWORD raisedBusyDelay = 60000;
 constexpr DWORD normalBusyDelay = 5000;
 /// The first host major version whose calls into Calvora may outlast the normal busy delay.

@@ -19,12 +19,10 @@
 #include "dsysbridge/sldwks2varn_app.hpp"
 #include "dsysbridge/sldwks2varn_error_dlg.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
+#include "helpers/host_values.hpp"
 #include "helpers/path_split.hpp"
 
 namespace {
-
-constexpr int calvoraUnreachable = 7;
-constexpr LONG assemblyDocument = 2;
 
 /// The text of whatever was thrown: a message text, a failed host call, or an error of a library.
 std::string TextOfCurrentException() {

@@ -7,6 +7,7 @@
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
+#include "helpers/host_values.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
 
@@ -133,7 +134,7 @@ void SwExportAssemblyXML::WriteConstraint(IFeature* mateFeature) {
     if (!document) continue;
     LONG type = -1;
     document->GetType(&type);
-    if (type == 1 && !m_partDocumentNames.count(GetDocumentName(document))) {
+    if (type == partDocument && !m_partDocumentNames.count(GetDocumentName(document))) {
       return RecordConstraintError(mateFeature, IDS_CONSTRAINT_ERROR);
     }
   }

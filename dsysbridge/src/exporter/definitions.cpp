@@ -6,6 +6,7 @@
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
 #include "exporter/element_content.hpp"
+#include "helpers/host_values.hpp"
 #include "helpers/path_split.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
@@ -80,7 +81,7 @@ void SwExportAssemblyXML::WriteFileElement(IModelDoc2* document) {
   std::string name = parts.fileName + parts.extension;
   const std::size_t caret = name.rfind('^');
   if (caret != std::string::npos) name = name.substr(caret + 1);
-  const bool assembly = type == 2;
+  const bool assembly = type == assemblyDocument;
   m_writer->OpenStartTag(assembly ? vocabulary::AssemblyFile : vocabulary::PartFile);
   m_writer->WriteAttribute("name", name);
   m_writer->WriteAttribute("type", assembly ? "SolidWorks Assembly" : "SolidWorks Part");

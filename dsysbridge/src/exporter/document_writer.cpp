@@ -7,6 +7,7 @@
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
 #include "exporter/element_content.hpp"
+#include "helpers/host_values.hpp"
 #include "helpers/path_split.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
@@ -69,7 +70,7 @@ std::string SwExportAssemblyXML::GetDefinitionUid(IModelDoc2* document) {
   std::string uid = GetDocumentName(document);
   LONG type = -1;
   document->GetType(&type);
-  if (type != 1) return uid;
+  if (type != partDocument) return uid;
   CComPtr<IConfiguration> configuration;
   CheckHostResult(document->IGetActiveConfiguration(&configuration), configuration,
                   "  IGetActiveConfiguration failed");

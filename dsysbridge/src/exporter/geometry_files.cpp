@@ -3,6 +3,7 @@
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
+#include "helpers/host_values.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string SwExportAssemblyXML::GetGeometryFileName(PartRecord& record, int for
   for (char replaced : replacedInFileNames) name = modelcore::util::replace_char(name.c_str(), replaced, '-');
   LONG type = -1;
   record.document->GetType(&type);
-  return name + (type == 2 ? "_sldasm" : "_sldprt") + ExtensionOf(format);
+  return name + (type == assemblyDocument ? "_sldasm" : "_sldprt") + ExtensionOf(format);
 }
 
 std::string SwExportAssemblyXML::ClaimGeometryFileName(PartRecord& record, int format) {

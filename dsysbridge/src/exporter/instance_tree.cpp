@@ -7,6 +7,7 @@
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sw_export_assembly_xml.hpp"
 #include "exporter/element_content.hpp"
+#include "helpers/host_values.hpp"
 #include "helpers/short_name.hpp"
 
 namespace vocabulary = ImportXmlVocabulary;
@@ -139,7 +140,7 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
   if (visible == 0) m_writer->WriteAttribute("visible", false);
   m_writer->WriteAttribute("uid", shortName);
   if (grounded) m_writer->WriteAttribute("grounded", true);
-  if (type == 2) {
+  if (type == assemblyDocument) {
     m_writer->WriteAttribute("entityUid", documentName);
     LONG solving = -1;
     component->get_Solving(&solving);
@@ -179,7 +180,7 @@ void SwExportAssemblyXML::WriteInstance(IComponent2* component, IComponent2* par
     WriteTransform(transform);
     double appearance[9] = {};
     if (component->IGetMaterialPropertyValues(appearance) == 0) WriteVisualProperties(appearance);
-    if (type == 2) WriteChildInstances(component, list, false);
+    if (type == assemblyDocument) WriteChildInstances(component, list, false);
   });
 }
 
