@@ -47,3 +47,34 @@ function(fyrnis_add_tests prefix)
     set_tests_properties(${target} PROPERTIES LABELS ${prefix})
   endforeach()
 endfunction()
+
+# fyrnis_add_export_check(<target> [NAMES ...] [PATTERN <regex> COUNT <n>]
+#                         [MEMBERS <file> CLASSES <regex> NAMESPACE <ns>]
+#                         [ALLOW <regex>])
+# A test <target>_exports that fails when the library exports other than its
+# interface: exactly NAMES, or exactly COUNT symbols matching PATTERN, or at
+# least every member listed in MEMBERS with no member of CLASSES hidden.
+# ALLOW matches defined symbols that are not interface (such as type
+# information the sanitizers add).
+set(FYRNIS_CHECK_EXPORTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
+function(fyrnis_add_export_check target)
+  if(NOT FYRNIS_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "PATTERN;COUNT;MEMBERS;CLASSES;NAMESPACE;ALLOW" "NAMES" ${ARGN})
+  set(arguments -DLIBRARY=$<TARGET_FILE:${target}>)
+  if(ARG_NAMES)
+    # Written to a file, since a list would not survive the test's command line.
+    set(names_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_exports.txt)
+    list(JOIN ARG_NAMES "\n" names)
+    file(WRITE ${names_file} "${names}\n")
+    list(APPEND arguments -DNAMES=${names_file})
+  endif()
+  foreach(option PATTERN COUNT MEMBERS CLASSES NAMESPACE ALLOW)
+    if(DEFINED ARG_${option})
+      list(APPEND arguments "-D${option}=${ARG_${option}}")
+    endif()
+  endforeach()
+  add_test(NAME ${target}_exports COMMAND ${CMAKE_COMMAND} ${arguments} -P ${FYRNIS_CHECK_EXPORTS_SCRIPT})
+  set_tests_properties(${target}_exports PROPERTIES LABELS ${target})
+endfunction()

@@ -241,24 +241,30 @@ HRESULT CComClassFactory::LockServer(BOOL fLock) {
   return S_OK;
 }
 
+namespace {
+
+/// The connection point of the container for the interface, as advising and unadvising both find it.
+HRESULT FindConnectionPoint(IUnknown* pUnkCP, const IID& iid, CComPtr<IConnectionPoint>& point) {
+  CComPtr<IConnectionPointContainer> container;
+  const HRESULT hr = pUnkCP->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
+  if (FAILED(hr)) return hr;
+  return container->FindConnectionPoint(iid, &point);
+}
+
+}  // namespace
+
 HRESULT AtlAdvise(IUnknown* pUnkCP, IUnknown* pUnk, const IID& iid, DWORD* pdw) {
   if (!pUnkCP || !pdw) return E_INVALIDARG;
-  CComPtr<IConnectionPointContainer> container;
-  HRESULT hr = pUnkCP->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-  if (FAILED(hr)) return hr;
   CComPtr<IConnectionPoint> point;
-  hr = container->FindConnectionPoint(iid, &point);
+  const HRESULT hr = FindConnectionPoint(pUnkCP, iid, point);
   if (FAILED(hr)) return hr;
   return point->Advise(pUnk, pdw);
 }
 
 HRESULT AtlUnadvise(IUnknown* pUnkCP, const IID& iid, DWORD dw) {
   if (!pUnkCP) return E_INVALIDARG;
-  CComPtr<IConnectionPointContainer> container;
-  HRESULT hr = pUnkCP->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container));
-  if (FAILED(hr)) return hr;
   CComPtr<IConnectionPoint> point;
-  hr = container->FindConnectionPoint(iid, &point);
+  const HRESULT hr = FindConnectionPoint(pUnkCP, iid, point);
   if (FAILED(hr)) return hr;
   return point->Unadvise(dw);
 }
