@@ -1,7 +1,9 @@
 // Assembly joints: one element per joint named after its kind, holding a base
 // and a follower frame placed in their occurrences' frames. The frames are the
 // one piece of geometry the exporter builds itself: z from the origin
-// geometry, x from the alignment, moved by gap, offsets or a mid-plane.
+// geometry, x from the alignment, moved by gap, offsets or a mid-plane. The
+// vector work is done by the host's transient points, vectors, planes, lines
+// and matrices, so a frame is what the host computes.
 
 #include <inventor/inventor_ids.h>
 
