@@ -365,6 +365,8 @@ TEST_F(Joints, AFailedHostGeometryCallCutsItsFrameShortWithItsText) {
       {"Joint dot product failed.", Origin::Plain, false, dispid::Vector_DotProduct, 1},
       {"Make joint matrix failed.", Origin::Plain, true, dispid::TransientGeometry_MakeMatrix, 1},
       {"Set joint coordinate system failed.", Origin::Plain, false, dispid::Matrix_SetCoordinateSystem, 1},
+      // The first read of a vector's x is the one that carries the origin axis into the occurrence's frame.
+      {"Get joint coordinates failed.", Origin::Plain, false, dispid::Vector_X, 2},
       {"Copy joint vector failed.", Origin::Gap, false, dispid::Vector_Copy, 1},
       {"Scale joint vector failed.", Origin::Gap, false, dispid::Vector_ScaleBy, 1},
       {"Translate joint point failed.", Origin::Gap, false, dispid::Point_TranslateBy, 1},

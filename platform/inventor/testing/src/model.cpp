@@ -283,7 +283,8 @@ HostObject& Model::coordinates(std::string typeName, const Xyz& at, DISPID x, DI
                   });
   }
   for (int axis = 0; axis < 3; ++axis) {
-    object.member(x + axis, Access::Get, {}, [values, axis](const Arguments&, VARIANT* result) {
+    object.member(x + axis, Access::Get, {}, [this, values, axis, x](const Arguments&, VARIANT* result) {
+      if (const HRESULT failed = madeFailure(x + axis)) return failed;
       result->vt = VT_R8;
       result->dblVal = (*values)[std::size_t(axis)];
       return S_OK;

@@ -76,7 +76,7 @@ class Model {
   /// and give the vector to another point; planes give a point's distance and meet lines; matrices take a
   /// coordinate system. All computed in doubles.
   HostObject& transientGeometry() { return *transientGeometry_; }
-  /// Makes calls of the DISPID on the transient points, vectors, planes and matrices fail with the code: every
+  /// Makes calls of the DISPID on the points, vectors, transient planes and matrices fail with the code: every
   /// call (onCall 0) or only the onCall-th from now, counted over all of them, whenever they were made.
   void failMade(DISPID id, HRESULT failure, int onCall = 0) { madeFailures_[id] = MadeFailure{failure, onCall, 0}; }
   /// A point (X, Y, Z and TransformBy).
