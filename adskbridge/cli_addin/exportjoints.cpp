@@ -210,14 +210,10 @@ class HostGeometry {
   }
   /// receiver x other.
   CComPtr<IDispatch> cross(IDispatch* receiver, IDispatch* other) {
-    CComVariant result;
-    const HRESULT hr = HostMethod(receiver, dispid::Vector_CrossProduct, &result, HostArg::Object(other));
-    return object(GeometryCall::CrossProduct, hr, result);
+    return objectFrom(GeometryCall::CrossProduct, receiver, dispid::Vector_CrossProduct, other);
   }
   double dot(IDispatch* receiver, IDispatch* other) {
-    CComVariant result;
-    const HRESULT hr = HostMethod(receiver, dispid::Vector_DotProduct, &result, HostArg::Object(other));
-    return number(GeometryCall::DotProduct, hr, result, VT_R8).dblVal;
+    return doubleFrom(GeometryCall::DotProduct, receiver, dispid::Vector_DotProduct, other);
   }
   bool parallel(IDispatch* receiver, IDispatch* other, double tolerance) {
     CComVariant result;
@@ -230,14 +226,10 @@ class HostGeometry {
   }
   /// The vector from the point to the other point.
   CComPtr<IDispatch> vectorTo(IDispatch* from, IDispatch* to) {
-    CComVariant result;
-    const HRESULT hr = HostMethod(from, dispid::Point_VectorTo, &result, HostArg::Object(to));
-    return object(GeometryCall::VectorBetweenPoints, hr, result);
+    return objectFrom(GeometryCall::VectorBetweenPoints, from, dispid::Point_VectorTo, to);
   }
   double distance(IDispatch* plane, IDispatch* point) {
-    CComVariant result;
-    const HRESULT hr = HostMethod(plane, dispid::Plane_DistanceTo, &result, HostArg::Object(point));
-    return number(GeometryCall::PlaneDistance, hr, result, VT_R8).dblVal;
+    return doubleFrom(GeometryCall::PlaneDistance, plane, dispid::Plane_DistanceTo, point);
   }
   /// The point where the line meets the plane; null when they do not meet within the tolerance.
   CComPtr<IDispatch> intersection(IDispatch* plane, IDispatch* line, double tolerance) {
@@ -267,6 +259,18 @@ class HostGeometry {
     CComVariant value(result);
     if (FAILED(hr) || FAILED(value.ChangeType(type))) cutFrame(call);
     return value;
+  }
+  /// A method of one object argument that answers with an object.
+  static CComPtr<IDispatch> objectFrom(GeometryCall call, IDispatch* receiver, DISPID id, IDispatch* argument) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(receiver, id, &result, HostArg::Object(argument));
+    return object(call, hr, result);
+  }
+  /// A method of one object argument that answers with a number.
+  static double doubleFrom(GeometryCall call, IDispatch* receiver, DISPID id, IDispatch* argument) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(receiver, id, &result, HostArg::Object(argument));
+    return number(call, hr, result, VT_R8).dblVal;
   }
   CComPtr<IDispatch> made(GeometryCall call, DISPID id, const Vec3& v) {
     CComVariant result;
