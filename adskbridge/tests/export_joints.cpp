@@ -358,6 +358,9 @@ TEST_F(Joints, AFailedHostGeometryCallCutsItsFrameShortWithItsText) {
     int onCall;
   };
   const Case cases[] = {
+      // The first point and vector made carry the origin geometry into the occurrence's frame.
+      {"Make joint vector failed.", Origin::Plain, true, dispid::TransientGeometry_MakeVector, 2},
+      {"Make joint point failed.", Origin::Gap, true, dispid::TransientGeometry_MakePoint, 2},
       {"Normalize Z axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 1},
       {"Normalize X axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 2},
       {"Normalize Y axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 3},
