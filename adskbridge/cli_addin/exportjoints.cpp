@@ -1,7 +1,9 @@
 // Assembly joints: one element per joint named after its kind, holding a base
 // and a follower frame placed in their occurrences' frames. The frames are the
 // one piece of geometry the exporter builds itself: z from the origin
-// geometry, x from the alignment, moved by gap, offsets or a mid-plane.
+// geometry, x from the alignment, moved by gap, offsets or a mid-plane. The
+// vector work is done by the host's transient points, vectors, planes, lines
+// and matrices, so a frame is what the host computes.
 
 #include <inventor/inventor_ids.h>
 
@@ -114,6 +116,179 @@ struct FrameCut {
   INVENTOR_DEBUG_LOG(text);
   throw FrameCut{text};
 }
+
+/// The host geometry calls a frame makes. A failed one closes the frame at once with its text.
+enum class GeometryCall {
+  MakePoint,
+  MakeVector,
+  MakePlane,
+  MakeLine,
+  MakeMatrix,
+  ReadCoordinates,
+  CopyVector,
+  ScaleVector,
+  NormalizeZ,
+  NormalizeX,
+  NormalizeY,
+  NormalizeFaceNormal,
+  CrossProduct,
+  DotProduct,
+  ParallelTest,
+  TranslatePoint,
+  VectorBetweenPoints,
+  PlaneDistance,
+  PlaneLineIntersection,
+  SetCoordinateSystem,
+};
+
+/// Failure texts, in the order of GeometryCall.
+const char* const geometryFailures[] = {
+    "Make joint point failed.",
+    "Make joint vector failed.",
+    "Make joint plane failed.",
+    "Make joint line failed.",
+    "Make joint matrix failed.",
+    "Get joint coordinates failed.",
+    "Copy joint vector failed.",
+    "Scale joint vector failed.",
+    "Normalize Z axis failed.",
+    "Normalize X axis failed.",
+    "Normalize Y axis failed.",
+    "Normalize joint face normal failed.",
+    "Joint cross product failed.",
+    "Joint dot product failed.",
+    "Joint parallel test failed.",
+    "Translate joint point failed.",
+    "Joint vector between points failed.",
+    "Joint plane distance failed.",
+    "Joint plane and line intersection failed.",
+    "Set joint coordinate system failed.",
+};
+
+[[noreturn]] void cutFrame(GeometryCall call) { cutFrame(geometryFailures[static_cast<int>(call)]); }
+
+/// Points, vectors, planes, lines and matrices made by the host's transient geometry; every operation is a host
+/// call, and a failed one cuts the frame.
+class HostGeometry {
+ public:
+  explicit HostGeometry(IDispatch* factory) : factory_(factory) {}
+
+  CComPtr<IDispatch> point(const Vec3& at) {
+    return made(GeometryCall::MakePoint, dispid::TransientGeometry_MakePoint, at);
+  }
+  CComPtr<IDispatch> vector(const Vec3& components) {
+    return made(GeometryCall::MakeVector, dispid::TransientGeometry_MakeVector, components);
+  }
+  /// The plane through the point with the normal.
+  CComPtr<IDispatch> plane(IDispatch* at, IDispatch* normal) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(factory_, dispid::TransientGeometry_MakePlane, &result, HostArg::Object(at),
+                                  HostArg::Object(normal));
+    return object(GeometryCall::MakePlane, hr, result);
+  }
+  /// The line through the point along the direction.
+  CComPtr<IDispatch> line(IDispatch* at, IDispatch* direction) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(factory_, dispid::TransientGeometry_MakeLine, &result, HostArg::Object(at),
+                                  HostArg::Object(direction));
+    return object(GeometryCall::MakeLine, hr, result);
+  }
+  CComPtr<IDispatch> matrix() {
+    CComVariant result;
+    return object(GeometryCall::MakeMatrix, HostMethod(factory_, dispid::TransientGeometry_MakeMatrix, &result),
+                  result);
+  }
+  CComPtr<IDispatch> copy(IDispatch* vector) {
+    CComVariant result;
+    return object(GeometryCall::CopyVector, HostMethod(vector, dispid::Vector_Copy, &result), result);
+  }
+  void scale(IDispatch* vector, double factor) {
+    check(GeometryCall::ScaleVector, HostMethod(vector, dispid::Vector_ScaleBy, nullptr, HostArg::Double(factor)));
+  }
+  void normalize(IDispatch* vector, GeometryCall which) {
+    check(which, HostMethod(vector, dispid::Vector_Normalize, nullptr));
+  }
+  /// receiver x other.
+  CComPtr<IDispatch> cross(IDispatch* receiver, IDispatch* other) {
+    return objectFrom(GeometryCall::CrossProduct, receiver, dispid::Vector_CrossProduct, other);
+  }
+  double dot(IDispatch* receiver, IDispatch* other) {
+    return doubleFrom(GeometryCall::DotProduct, receiver, dispid::Vector_DotProduct, other);
+  }
+  bool parallel(IDispatch* receiver, IDispatch* other, double tolerance) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(receiver, dispid::Vector_IsParallelTo, &result, HostArg::Object(other),
+                                  HostArg::Double(tolerance));
+    return number(GeometryCall::ParallelTest, hr, result, VT_BOOL).boolVal != VARIANT_FALSE;
+  }
+  void translate(IDispatch* point, IDispatch* by) {
+    check(GeometryCall::TranslatePoint, HostMethod(point, dispid::Point_TranslateBy, nullptr, HostArg::Object(by)));
+  }
+  /// The vector from the point to the other point.
+  CComPtr<IDispatch> vectorTo(IDispatch* from, IDispatch* to) {
+    return objectFrom(GeometryCall::VectorBetweenPoints, from, dispid::Point_VectorTo, to);
+  }
+  double distance(IDispatch* plane, IDispatch* point) {
+    return doubleFrom(GeometryCall::PlaneDistance, plane, dispid::Plane_DistanceTo, point);
+  }
+  /// The point where the line meets the plane; null when they do not meet within the tolerance.
+  CComPtr<IDispatch> intersection(IDispatch* plane, IDispatch* line, double tolerance) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(plane, dispid::Plane_IntersectWithLine, &result, HostArg::Object(line),
+                                  HostArg::Double(tolerance));
+    check(GeometryCall::PlaneLineIntersection, hr);
+    return result.vt == VT_DISPATCH ? CComPtr<IDispatch>(result.pdispVal) : CComPtr<IDispatch>();
+  }
+  void setCoordinateSystem(IDispatch* matrix, IDispatch* origin, IDispatch* x, IDispatch* y, IDispatch* z) {
+    check(GeometryCall::SetCoordinateSystem,
+          HostMethod(matrix, dispid::Matrix_SetCoordinateSystem, nullptr, HostArg::Object(origin),
+                     HostArg::Object(x), HostArg::Object(y), HostArg::Object(z)));
+  }
+  Vec3 pointAt(IDispatch* point) { return coordinates(point, dispid::Point_X); }
+  Vec3 components(IDispatch* vector) { return coordinates(vector, dispid::Vector_X); }
+
+ private:
+  static void check(GeometryCall call, HRESULT hr) {
+    if (FAILED(hr)) cutFrame(call);
+  }
+  static CComPtr<IDispatch> object(GeometryCall call, HRESULT hr, const CComVariant& result) {
+    if (FAILED(hr) || result.vt != VT_DISPATCH || !result.pdispVal) cutFrame(call);
+    return CComPtr<IDispatch>(result.pdispVal);
+  }
+  static CComVariant number(GeometryCall call, HRESULT hr, const CComVariant& result, VARTYPE type) {
+    CComVariant value(result);
+    if (FAILED(hr) || FAILED(value.ChangeType(type))) cutFrame(call);
+    return value;
+  }
+  /// A method of one object argument that answers with an object.
+  static CComPtr<IDispatch> objectFrom(GeometryCall call, IDispatch* receiver, DISPID id, IDispatch* argument) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(receiver, id, &result, HostArg::Object(argument));
+    return object(call, hr, result);
+  }
+  /// A method of one object argument that answers with a number.
+  static double doubleFrom(GeometryCall call, IDispatch* receiver, DISPID id, IDispatch* argument) {
+    CComVariant result;
+    const HRESULT hr = HostMethod(receiver, id, &result, HostArg::Object(argument));
+    return number(call, hr, result, VT_R8).dblVal;
+  }
+  CComPtr<IDispatch> made(GeometryCall call, DISPID id, const Vec3& v) {
+    CComVariant result;
+    const HRESULT hr =
+        HostMethod(factory_, id, &result, HostArg::Double(v.x), HostArg::Double(v.y), HostArg::Double(v.z));
+    return object(call, hr, result);
+  }
+  static Vec3 coordinates(IDispatch* object, DISPID x) {
+    Vec3 out;
+    if (FAILED(HostGetDouble(object, x, &out.x)) || FAILED(HostGetDouble(object, x + 1, &out.y)) ||
+        FAILED(HostGetDouble(object, x + 2, &out.z))) {
+      cutFrame(GeometryCall::ReadCoordinates);
+    }
+    return out;
+  }
+
+  IDispatch* factory_;
+};
 
 }  // namespace
 
@@ -246,49 +421,53 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   } else {
     r = isExactly(a, 0, 0, 1) ? Vec3{1, 0, 0} : Vec3{0, 0, 1};
   }
-  Vec3 z = a;
-  Vec3 x0 = r;
+  HostGeometry geometry(transientGeometry);
+  CComPtr<IDispatch> z = geometry.vector(a);
+  CComPtr<IDispatch> x0 = geometry.vector(r);
   if (kind == 1) {
     shared.recorded = true;
     shared.direction = d;
   } else {
+    CComPtr<IDispatch> direction = geometry.vector(d);
     if (readFlag(definition, dispid::JointDefinition_Flip)) {
-      z = -z;
-      d = -d;
+      geometry.scale(z, -1.0);
+      geometry.scale(direction, -1.0);
     }
     // Without a base direction there is nothing to agree with.
-    if (shared.recorded && dot(d, shared.direction) < 0.0) {
-      z = -z;
-      x0 = -x0;
+    if (shared.recorded && geometry.dot(direction, geometry.vector(shared.direction)) < 0.0) {
+      geometry.scale(z, -1.0);
+      geometry.scale(x0, -1.0);
     }
   }
-  if (!normalize(z)) cutFrame("Normalize Z axis failed.");
+  geometry.normalize(z, GeometryCall::NormalizeZ);
   if (kind == 2) {
-    if (readFlag(definition, dispid::JointDefinition_SecondFlip)) x0 = -x0;
+    if (readFlag(definition, dispid::JointDefinition_SecondFlip)) geometry.scale(x0, -1.0);
   } else if (std::fabs(gap) > kGapTolerance) {
-    o = o + gap * z;
+    CComPtr<IDispatch> point = geometry.point(o);
+    CComPtr<IDispatch> move = geometry.copy(z);
+    geometry.scale(move, gap);
+    geometry.translate(point, move);
+    o = geometry.pointAt(point);
   }
-  Vec3 y = cross(z, x0);
-  if (length(y) < kVanishingCross * std::max(1.0, length(x0))) {
+  CComPtr<IDispatch> y = geometry.cross(z, x0);
+  const double yLength = std::sqrt(geometry.dot(y, y));
+  if (yLength < kVanishingCross * std::max(1.0, std::sqrt(geometry.dot(x0, x0)))) {
     // The reference lies along Z: any perpendicular will do, and a fixed one keeps the file reproducible.
-    x0 = std::fabs(std::fabs(z.x) - 1.0) < kVanishingCross ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-    y = cross(z, x0);
+    const Vec3 zAxis = geometry.components(z);
+    x0 = geometry.vector(std::fabs(std::fabs(zAxis.x) - 1.0) < kVanishingCross ? Vec3{0, 1, 0} : Vec3{1, 0, 0});
+    y = geometry.cross(z, x0);
   }
-  Vec3 x = cross(y, z);
-  normalize(x);
-  normalize(y);
-  MoveJointOrigin(kind, joint, definition, occurrence, o, x, y);
+  CComPtr<IDispatch> x = geometry.cross(y, z);
+  geometry.normalize(x, GeometryCall::NormalizeX);
+  geometry.normalize(y, GeometryCall::NormalizeY);
+  MoveJointOrigin(kind, joint, definition, occurrence, o, geometry.components(x), geometry.components(y));
 
-  const Vec3 columns[3] = {jointType == kPrismatic ? y : x, jointType == kPrismatic ? z : y,
-                           jointType == kPrismatic ? x : z};
+  const bool prismatic = jointType == kPrismatic;
+  CComPtr<IDispatch> matrix = geometry.matrix();
+  geometry.setCoordinateSystem(matrix, geometry.point(o), prismatic ? y : x, prismatic ? z : y, prismatic ? x : z);
   double rotation[9];
-  for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      const Vec3& axis = columns[column];
-      rotation[row * 3 + column] = row == 0 ? axis.x : row == 1 ? axis.y : axis.z;
-    }
-  }
-  const double translation[3] = {o.x * lengthFactor, o.y * lengthFactor, o.z * lengthFactor};
+  double translation[3];
+  GetTransform(matrix, rotation, translation);
   WriteTransform(rotation, translation);
 }
 
@@ -313,16 +492,24 @@ void ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* d
         cutFrame("Get joint occurrence transformation failed.");
       }
     }
-    Vec3 normal = n[0];
-    Vec3 other = n[1];
-    const bool parallel = normalize(normal) && normalize(other) && length(cross(normal, other)) <= kParallelTolerance;
-    if (!parallel) {
+    HostGeometry geometry(transientGeometry);
+    CComPtr<IDispatch> normal = geometry.vector(n[0]);
+    if (!geometry.parallel(normal, geometry.vector(n[1]), kParallelTolerance)) {
       RecordJointError(joint, IDS_JOINT_FACES_NOT_PARALLEL);
       return;
     }
-    const Vec3 middle = 0.5 * (p[0] + p[1]);
-    const double distance = std::fabs(dot(origin - middle, normal));
-    origin = dot(middle - origin, normal) > 0.0 ? origin + distance * normal : origin - distance * normal;
+    geometry.normalize(normal, GeometryCall::NormalizeFaceNormal);
+    CComPtr<IDispatch> middle = geometry.point(p[0]);
+    CComPtr<IDispatch> half = geometry.vectorTo(middle, geometry.point(p[1]));
+    geometry.scale(half, 0.5);
+    geometry.translate(middle, half);
+    CComPtr<IDispatch> point = geometry.point(origin);
+    const double distance = geometry.distance(geometry.plane(middle, normal), point);
+    const bool towardsMiddle = geometry.dot(geometry.vectorTo(point, middle), normal) > 0.0;
+    CComPtr<IDispatch> move = geometry.copy(normal);
+    geometry.scale(move, towardsMiddle ? distance : -distance);
+    geometry.translate(point, move);
+    origin = geometry.pointAt(point);
     return;
   }
   if (originKind != kOriginByOffsets) return;
@@ -337,7 +524,12 @@ void ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* d
     CComVariant parameter;
     if (HostGet(definition, offset.value, &parameter) == S_OK) {
       const double value = parameter.vt == VT_DISPATCH && parameter.pdispVal ? GetParameterValue(parameter.pdispVal) : 0.0;
-      origin = origin + value * offset.along;
+      HostGeometry geometry(transientGeometry);
+      CComPtr<IDispatch> point = geometry.point(origin);
+      CComPtr<IDispatch> move = geometry.vector(offset.along);
+      geometry.scale(move, value);
+      geometry.translate(point, move);
+      origin = geometry.pointAt(point);
       continue;
     }
     CComVariant reference;
@@ -357,10 +549,11 @@ bool ExportAssemblyXML::ProjectOriginOntoEntityPlane(IDispatch* entity, IDispatc
   if (!ToOccurrenceFrame(occurrence, point, normal, planePoint, planeNormal) && occurrence) {
     cutFrame("Get joint occurrence transformation failed.");
   }
-  const double along = dot(direction, planeNormal);
-  if (std::fabs(along) <= kIntersectionTolerance * length(direction) * length(planeNormal) || along == 0.0) {
-    return false;
-  }
-  origin = origin + (dot(planePoint - origin, planeNormal) / along) * direction;
+  HostGeometry geometry(transientGeometry);
+  CComPtr<IDispatch> plane = geometry.plane(geometry.point(planePoint), geometry.vector(planeNormal));
+  CComPtr<IDispatch> line = geometry.line(geometry.point(origin), geometry.vector(direction));
+  CComPtr<IDispatch> meeting = geometry.intersection(plane, line, kIntersectionTolerance);
+  if (!meeting) return false;
+  origin = geometry.pointAt(meeting);
   return true;
 }

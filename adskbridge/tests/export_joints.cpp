@@ -348,6 +348,70 @@ TEST_F(Joints, FramesThatCannotBeReadAreLeftOutOrCutShort) {
   }
 }
 
+TEST_F(Joints, AFailedHostGeometryCallCutsItsFrameShortWithItsText) {
+  enum class Origin { Plain, Gap, Faces, Reference };
+  struct Case {
+    const char* logged;
+    Origin origin;
+    bool onFactory;  // made by the transient-geometry object rather than by one of its products
+    DISPID id;
+    int onCall;
+  };
+  const Case cases[] = {
+      // The first point and vector made carry the origin geometry into the occurrence's frame.
+      {"Make joint vector failed.", Origin::Plain, true, dispid::TransientGeometry_MakeVector, 2},
+      {"Make joint point failed.", Origin::Gap, true, dispid::TransientGeometry_MakePoint, 2},
+      {"Normalize Z axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 1},
+      {"Normalize X axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 2},
+      {"Normalize Y axis failed.", Origin::Plain, false, dispid::Vector_Normalize, 3},
+      {"Joint cross product failed.", Origin::Plain, false, dispid::Vector_CrossProduct, 2},
+      {"Joint dot product failed.", Origin::Plain, false, dispid::Vector_DotProduct, 1},
+      {"Make joint matrix failed.", Origin::Plain, true, dispid::TransientGeometry_MakeMatrix, 1},
+      {"Set joint coordinate system failed.", Origin::Plain, false, dispid::Matrix_SetCoordinateSystem, 1},
+      // The first read of a vector's x is the one that carries the origin axis into the occurrence's frame.
+      {"Get joint coordinates failed.", Origin::Plain, false, dispid::Vector_X, 2},
+      {"Copy joint vector failed.", Origin::Gap, false, dispid::Vector_Copy, 1},
+      {"Scale joint vector failed.", Origin::Gap, false, dispid::Vector_ScaleBy, 1},
+      {"Translate joint point failed.", Origin::Gap, false, dispid::Point_TranslateBy, 1},
+      {"Joint parallel test failed.", Origin::Faces, false, dispid::Vector_IsParallelTo, 1},
+      {"Joint vector between points failed.", Origin::Faces, false, dispid::Point_VectorTo, 1},
+      {"Make joint plane failed.", Origin::Faces, true, dispid::TransientGeometry_MakePlane, 1},
+      {"Joint plane distance failed.", Origin::Faces, false, dispid::Plane_DistanceTo, 1},
+      {"Make joint line failed.", Origin::Reference, true, dispid::TransientGeometry_MakeLine, 1},
+      {"Joint plane and line intersection failed.", Origin::Reference, false, dispid::Plane_IntersectWithLine, 1},
+  };
+  for (const Case& c : cases) {
+    Arrange();
+    JointEnd base = baseEnd();
+    HostObject* gap = nullptr;
+    if (c.origin == Origin::Gap) gap = &assembly_.parameter(0.5);
+    if (c.origin == Origin::Faces) {
+      base.originKind = 106499;
+      base.faces = {&planeFace({0, 0, 0}, {0, 0, 1}), &planeFace({0, 0, 4}, {0, 0, 1})};
+    }
+    if (c.origin == Origin::Reference) {
+      base.originKind = 106498;
+      base.firstReference = &planeFace({4, 0, 0}, {1, 0, 0});
+    }
+    join(kWeld, base, followerEnd(), gap);
+    if (c.onFactory) {
+      model_.transientGeometry().fail(c.id, E_FAIL, c.onCall);
+    } else {
+      model_.failMade(c.id, E_FAIL, c.onCall);
+    }
+    CloseDebugLog();
+    ASSERT_EQ(u"", exportTo()) << c.logged;
+    // Only the base frame's call fails: it keeps its path and loses its placement, the follower is whole.
+    EXPECT_EQ("<Joints>\n<Weld name=\"J:1\">\n" + frame("BaseFrame", "Base:1", nullptr, nullptr) +
+                  frame("FollowerFrame", "Base:2", identity, "10 0 0") + "</Weld>\n</Joints>\n",
+              joints())
+        << c.logged;
+    const std::vector<std::string> messages = logMessages();
+    EXPECT_EQ(1, std::count(messages.begin(), messages.end(), c.logged)) << c.logged;
+    EXPECT_EQ("", report()) << c.logged;
+  }
+}
+
 TEST_F(Joints, AnEntityThatCannotBeReadEndsTheExportWithEveryElementClosed) {
   JointEnd base = baseEnd();
   base.originGeometry = &model_.entityOfType(0x12345678);

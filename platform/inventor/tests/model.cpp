@@ -3,6 +3,7 @@
 #include <win32_testing/controls.hpp>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,134 @@ TEST(SimulatedInventorModel, MatrixHandsBackItsCellsAndInvertsAPlacement) {
   ASSERT_EQ(S_OK, call(&turned, dispid::Matrix_PreMultiplyBy, DISPATCH_METHOD, &shift, 1, nullptr));
   EXPECT_NEAR(1.0, model.cells(turned)[3], 1e-12);
   EXPECT_NEAR(0.0, model.cells(turned)[7], 1e-12);
+}
+
+/// Calls a method with the arguments in the member's order; results that are objects are released, as the
+/// host keeps every object it made.
+HRESULT method(IDispatch* object, DISPID id, std::vector<VARIANT> arguments, VARIANT* result = nullptr) {
+  std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());
+  VARIANT answer;
+  VariantInit(&answer);
+  const HRESULT hr = call(object, id, DISPATCH_METHOD, reversed.data(), UINT(reversed.size()), &answer);
+  if (answer.vt == VT_DISPATCH && answer.pdispVal) answer.pdispVal->Release();
+  if (result) *result = answer;
+  return hr;
+}
+
+VARIANT object(IDispatch* value) {
+  VARIANT v;
+  v.vt = VT_DISPATCH;
+  v.pdispVal = value;
+  return v;
+}
+
+VARIANT number(double value) {
+  VARIANT v;
+  v.vt = VT_R8;
+  v.dblVal = value;
+  return v;
+}
+
+inventor_testing::Xyz xyzOf(IDispatch* coordinates, DISPID x) {
+  inventor_testing::Xyz out{};
+  for (int axis = 0; axis < 3; ++axis) {
+    VARIANT value;
+    VariantInit(&value);
+    call(coordinates, x + axis, DISPATCH_PROPERTYGET, nullptr, 0, &value);
+    out[std::size_t(axis)] = value.dblVal;
+  }
+  return out;
+}
+
+TEST(SimulatedInventorModel, TransientVectorsPointsPlanesAndMatricesComputeInDoubles) {
+  Host host;
+  Model model(host);
+  IDispatch* factory = &model.transientGeometry();
+  VARIANT made;
+  ASSERT_EQ(S_OK, method(factory, dispid::TransientGeometry_MakeVector, {number(0), number(0), number(-4)}, &made));
+  IDispatch* v = made.pdispVal;
+  ASSERT_EQ(S_OK, method(v, dispid::Vector_Normalize, {}));
+  EXPECT_EQ((inventor_testing::Xyz{0, 0, -1}), xyzOf(v, dispid::Vector_X));
+  EXPECT_EQ(E_FAIL, method(&model.vector({0, 0, 0}), dispid::Vector_Normalize, {}));
+
+  // A copy is a vector of its own.
+  VARIANT copy;
+  ASSERT_EQ(S_OK, method(v, dispid::Vector_Copy, {}, &copy));
+  ASSERT_EQ(S_OK, method(copy.pdispVal, dispid::Vector_ScaleBy, {number(-5)}));
+  EXPECT_EQ((inventor_testing::Xyz{0, 0, 5}), xyzOf(copy.pdispVal, dispid::Vector_X));
+  EXPECT_EQ((inventor_testing::Xyz{0, 0, -1}), xyzOf(v, dispid::Vector_X));
+
+  VARIANT result;
+  ASSERT_EQ(S_OK, method(&model.vector({1, 0, 0}), dispid::Vector_CrossProduct, {object(&model.vector({0, 2, 0}))},
+                         &result));
+  EXPECT_EQ((inventor_testing::Xyz{0, 0, 2}), xyzOf(result.pdispVal, dispid::Vector_X));
+  ASSERT_EQ(S_OK, method(v, dispid::Vector_DotProduct, {object(copy.pdispVal)}, &result));
+  EXPECT_DOUBLE_EQ(-5.0, result.dblVal);
+
+  struct Parallel {
+    inventor_testing::Xyz a, b;
+    bool parallel;
+  };
+  const Parallel pairs[] = {{{1, 0, 0}, {-2, 0, 0}, true},
+                            {{1, 0, 0}, {1, 1e-7, 0}, true},
+                            {{1, 0, 0}, {1, 1e-5, 0}, false},
+                            {{0, 0, 0}, {1, 0, 0}, false}};
+  for (const Parallel& pair : pairs) {
+    ASSERT_EQ(S_OK, method(&model.vector(pair.a), dispid::Vector_IsParallelTo,
+                           {object(&model.vector(pair.b)), number(1e-6)}, &result));
+    EXPECT_EQ(pair.parallel, result.boolVal != VARIANT_FALSE) << pair.b[1];
+  }
+
+  HostObject& p = model.point({1, 2, 3});
+  ASSERT_EQ(S_OK, method(&p, dispid::Point_TranslateBy, {object(&model.vector({1, 1, 1}))}));
+  EXPECT_EQ((inventor_testing::Xyz{2, 3, 4}), xyzOf(&p, dispid::Point_X));
+  ASSERT_EQ(S_OK, method(&p, dispid::Point_VectorTo, {object(&model.point({0, 0, 0}))}, &result));
+  EXPECT_EQ((inventor_testing::Xyz{-2, -3, -4}), xyzOf(result.pdispVal, dispid::Vector_X));
+
+  // The plane z = 2 and lines through (1, 2, 3).
+  VARIANT plane;
+  ASSERT_EQ(S_OK, method(factory, dispid::TransientGeometry_MakePlane,
+                         {object(&model.point({0, 0, 2})), object(&model.vector({0, 0, 1}))}, &plane));
+  ASSERT_EQ(S_OK, method(plane.pdispVal, dispid::Plane_DistanceTo, {object(&model.point({5, 5, -1}))}, &result));
+  EXPECT_DOUBLE_EQ(3.0, result.dblVal);
+  struct Meeting {
+    inventor_testing::Xyz direction;
+    bool meets;
+    inventor_testing::Xyz at;
+  };
+  const Meeting lines[] = {{{0, 0, -2}, true, {1, 2, 2}}, {{1, 0, 1}, true, {0, 2, 2}}, {{1, 0, 1e-9}, false, {}}};
+  for (const Meeting& line : lines) {
+    VARIANT made_line;
+    ASSERT_EQ(S_OK, method(factory, dispid::TransientGeometry_MakeLine,
+                           {object(&model.point({1, 2, 3})), object(&model.vector(line.direction))}, &made_line));
+    ASSERT_EQ(S_OK, method(plane.pdispVal, dispid::Plane_IntersectWithLine, {object(made_line.pdispVal), number(1e-8)},
+                           &result));
+    ASSERT_EQ(line.meets, result.vt == VT_DISPATCH) << line.direction[0];
+    if (line.meets) EXPECT_EQ(line.at, xyzOf(result.pdispVal, dispid::Point_X));
+  }
+
+  VARIANT matrix;
+  ASSERT_EQ(S_OK, method(factory, dispid::TransientGeometry_MakeMatrix, {}, &matrix));
+  ASSERT_EQ(S_OK, method(matrix.pdispVal, dispid::Matrix_SetCoordinateSystem,
+                         {object(&model.point({7, 8, 9})), object(&model.vector({0, 1, 0})),
+                          object(&model.vector({0, 0, 1})), object(&model.vector({1, 0, 0}))}));
+  EXPECT_EQ((Cells{0, 0, 1, 7, 1, 0, 0, 8, 0, 1, 0, 9, 0, 0, 0, 1}),
+            model.cells(*static_cast<HostObject*>(matrix.pdispVal)));
+}
+
+TEST(SimulatedInventorModel, FailuresOfMadeObjectsCountOverAllOfThem) {
+  Host host;
+  Model model(host);
+  model.failMade(dispid::Vector_Normalize, E_ACCESSDENIED, 2);
+  HostObject& first = model.vector({1, 0, 0});
+  HostObject& second = model.vector({0, 1, 0});
+  EXPECT_EQ(S_OK, method(&first, dispid::Vector_Normalize, {}));
+  EXPECT_EQ(E_ACCESSDENIED, method(&second, dispid::Vector_Normalize, {}));
+  EXPECT_EQ(S_OK, method(&first, dispid::Vector_Normalize, {}));
+  model.failMade(dispid::Point_TranslateBy, E_FAIL);
+  for (int time = 0; time < 2; ++time) {
+    EXPECT_EQ(E_FAIL, method(&model.point({0, 0, 0}), dispid::Point_TranslateBy, {object(&first)}));
+  }
 }
 
 TEST(SimulatedInventorModel, OccurrenceHandsOutAFreshCopyOfItsPlacement) {

@@ -61,6 +61,26 @@ void setObject(VARIANT* result, IDispatch* object) {
   if (object) object->AddRef();
 }
 
+void setDouble(VARIANT* result, double value) {
+  if (!result) return;
+  result->vt = VT_R8;
+  result->dblVal = value;
+}
+
+double dotOf(const Xyz& a, const Xyz& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Xyz crossOf(const Xyz& a, const Xyz& b) {
+  return Xyz{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double lengthOf(const Xyz& a) { return std::sqrt(dotOf(a, a)); }
+/// Scales to length 1; false (and unchanged) for a zero or non-finite vector.
+bool normalized(Xyz& a) {
+  const double size = lengthOf(a);
+  if (!(size > 0.0) || !std::isfinite(size)) return false;
+  const double s = 1.0 / size;
+  a = Xyz{s * a[0], s * a[1], s * a[2]};
+  return true;
+}
+
 void setText(VARIANT* result, const std::u16string& text) {
   if (!result) return;
   result->vt = VT_BSTR;
@@ -88,6 +108,33 @@ Model::Model(Host& host) : host_(host) {
                              [this](const Arguments& arguments, VARIANT* result) {
                                setObject(result, &vector({arguments.asDouble(0), arguments.asDouble(1),
                                                           arguments.asDouble(2)}));
+                               return S_OK;
+                             });
+  auto pointAndVector = [this](const Arguments& arguments, UINT first, Xyz& at, Xyz& along) {
+    const auto p = valuesOf(arguments.asObject(first));
+    const auto v = valuesOf(arguments.asObject(first + 1));
+    if (!p || !v) return false;
+    at = *p;
+    along = *v;
+    return true;
+  };
+  transientGeometry_->member(dispid::TransientGeometry_MakePlane, Access::Method, {VT_DISPATCH, VT_DISPATCH},
+                             [this, pointAndVector](const Arguments& arguments, VARIANT* result) {
+                               Xyz at, normal;
+                               if (!pointAndVector(arguments, 0, at, normal)) return E_INVALIDARG;
+                               setObject(result, &transientPlane(at, normal));
+                               return S_OK;
+                             });
+  transientGeometry_->member(dispid::TransientGeometry_MakeLine, Access::Method, {VT_DISPATCH, VT_DISPATCH},
+                             [this, pointAndVector](const Arguments& arguments, VARIANT* result) {
+                               Xyz at, direction;
+                               if (!pointAndVector(arguments, 0, at, direction)) return E_INVALIDARG;
+                               setObject(result, &transientLine(at, direction));
+                               return S_OK;
+                             });
+  transientGeometry_->member(dispid::TransientGeometry_MakeMatrix, Access::Method, {},
+                             [this](const Arguments&, VARIANT* result) {
+                               setObject(result, &matrix(identityCells()));
                                return S_OK;
                              });
   host_.application().property(dispid::Application_TransientGeometry, transientGeometry_);
@@ -138,6 +185,22 @@ HostObject& Model::matrix(const Cells& initial, MatrixData data) {
                   }
                   return S_OK;
                 });
+  object.member(dispid::Matrix_SetCoordinateSystem, Access::Method,
+                {VT_DISPATCH, VT_DISPATCH, VT_DISPATCH, VT_DISPATCH},
+                [this, cells](const Arguments& arguments, VARIANT*) {
+                  if (const HRESULT failed = madeFailure(dispid::Matrix_SetCoordinateSystem)) return failed;
+                  std::shared_ptr<Xyz> given[4];
+                  for (UINT i = 0; i < 4; ++i) {
+                    given[i] = valuesOf(arguments.asObject(i));
+                    if (!given[i]) return E_INVALIDARG;
+                  }
+                  // Columns are the axes, the last column the origin.
+                  for (std::size_t row = 0; row < 3; ++row) {
+                    for (std::size_t col = 0; col < 3; ++col) (*cells)[row * 4 + col] = (*given[col + 1])[row];
+                    (*cells)[row * 4 + 3] = (*given[0])[row];
+                  }
+                  return S_OK;
+                });
   return object;
 }
 
@@ -148,10 +211,80 @@ void Model::failCopies(const HostObject& matrix, DISPID id, HRESULT failure) {
 }
 
 HostObject& Model::coordinates(std::string typeName, const Xyz& at, DISPID x, DISPID transform, bool translate) {
+  const bool isPoint = typeName == "Point";
+  const bool isVector = typeName == "Vector";
   HostObject& object = host_.makeObject(std::move(typeName));
   Coordinates values = std::make_shared<Xyz>(at);
+  coordinates_[&object] = values;
+  if (isPoint) {
+    object.member(dispid::Point_TranslateBy, Access::Method, {VT_DISPATCH},
+                  [this, values](const Arguments& arguments, VARIANT*) {
+                    if (const HRESULT failed = madeFailure(dispid::Point_TranslateBy)) return failed;
+                    const auto by = valuesOf(arguments.asObject(0));
+                    if (!by) return E_INVALIDARG;
+                    for (std::size_t i = 0; i < 3; ++i) (*values)[i] = (*values)[i] + (*by)[i];
+                    return S_OK;
+                  });
+    object.member(dispid::Point_VectorTo, Access::Method, {VT_DISPATCH},
+                  [this, values](const Arguments& arguments, VARIANT* result) {
+                    if (const HRESULT failed = madeFailure(dispid::Point_VectorTo)) return failed;
+                    const auto to = valuesOf(arguments.asObject(0));
+                    if (!to) return E_INVALIDARG;
+                    setObject(result, &vector({(*to)[0] - (*values)[0], (*to)[1] - (*values)[1],
+                                               (*to)[2] - (*values)[2]}));
+                    return S_OK;
+                  });
+  }
+  if (isVector) {
+    object.member(dispid::Vector_Normalize, Access::Method, {}, [this, values](const Arguments&, VARIANT*) {
+      if (const HRESULT failed = madeFailure(dispid::Vector_Normalize)) return failed;
+      return normalized(*values) ? S_OK : E_FAIL;
+    });
+    object.member(dispid::Vector_ScaleBy, Access::Method, {VT_R8}, [this, values](const Arguments& arguments, VARIANT*) {
+      if (const HRESULT failed = madeFailure(dispid::Vector_ScaleBy)) return failed;
+      const double s = arguments.asDouble(0);
+      *values = Xyz{s * (*values)[0], s * (*values)[1], s * (*values)[2]};
+      return S_OK;
+    });
+    object.member(dispid::Vector_Copy, Access::Method, {}, [this, values](const Arguments&, VARIANT* result) {
+      if (const HRESULT failed = madeFailure(dispid::Vector_Copy)) return failed;
+      setObject(result, &vector(*values));
+      return S_OK;
+    });
+    object.member(dispid::Vector_CrossProduct, Access::Method, {VT_DISPATCH},
+                  [this, values](const Arguments& arguments, VARIANT* result) {
+                    if (const HRESULT failed = madeFailure(dispid::Vector_CrossProduct)) return failed;
+                    const auto other = valuesOf(arguments.asObject(0));
+                    if (!other) return E_INVALIDARG;
+                    setObject(result, &vector(crossOf(*values, *other)));
+                    return S_OK;
+                  });
+    object.member(dispid::Vector_DotProduct, Access::Method, {VT_DISPATCH},
+                  [this, values](const Arguments& arguments, VARIANT* result) {
+                    if (const HRESULT failed = madeFailure(dispid::Vector_DotProduct)) return failed;
+                    const auto other = valuesOf(arguments.asObject(0));
+                    if (!other) return E_INVALIDARG;
+                    setDouble(result, dotOf(*values, *other));
+                    return S_OK;
+                  });
+    object.member(dispid::Vector_IsParallelTo, Access::Method, {VT_DISPATCH, VT_R8},
+                  [this, values](const Arguments& arguments, VARIANT* result) {
+                    if (const HRESULT failed = madeFailure(dispid::Vector_IsParallelTo)) return failed;
+                    const auto other = valuesOf(arguments.asObject(0));
+                    if (!other) return E_INVALIDARG;
+                    Xyz a = *values, b = *other;
+                    const bool parallel =
+                        normalized(a) && normalized(b) && lengthOf(crossOf(a, b)) <= arguments.asDouble(1);
+                    if (result) {
+                      result->vt = VT_BOOL;
+                      result->boolVal = parallel ? VARIANT_TRUE : VARIANT_FALSE;
+                    }
+                    return S_OK;
+                  });
+  }
   for (int axis = 0; axis < 3; ++axis) {
-    object.member(x + axis, Access::Get, {}, [values, axis](const Arguments&, VARIANT* result) {
+    object.member(x + axis, Access::Get, {}, [this, values, axis, x](const Arguments&, VARIANT* result) {
+      if (const HRESULT failed = madeFailure(x + axis)) return failed;
       result->vt = VT_R8;
       result->dblVal = (*values)[std::size_t(axis)];
       return S_OK;
@@ -198,6 +331,62 @@ HostObject& Model::line(const Xyz& rootPoint, const Xyz& direction) {
       .answers(inventor::IID_Line)
       .property(dispid::Line_RootPoint, &point(rootPoint))
       .property(dispid::Line_Direction, &unitVector(direction));
+}
+
+std::shared_ptr<Xyz> Model::valuesOf(const IDispatch* object) const {
+  auto found = coordinates_.find(object);
+  return found == coordinates_.end() ? nullptr : found->second;
+}
+
+HRESULT Model::madeFailure(DISPID id) {
+  auto found = madeFailures_.find(id);
+  if (found == madeFailures_.end()) return S_OK;
+  MadeFailure& armed = found->second;
+  ++armed.calls;
+  return armed.onCall == 0 || armed.calls == armed.onCall ? armed.failure : S_OK;
+}
+
+HostObject& Model::transientPlane(const Xyz& rootPoint, const Xyz& normal) {
+  // The normal is kept as given: the caller decides whether it is a unit vector.
+  HostObject& object = host_.makeObject("Plane")
+                           .answers(inventor::IID_Plane)
+                           .property(dispid::Plane_RootPoint, &point(rootPoint))
+                           .property(dispid::Plane_Normal, &unitVector(normal));
+  object.member(dispid::Plane_DistanceTo, Access::Method, {VT_DISPATCH},
+                [this, rootPoint, normal](const Arguments& arguments, VARIANT* result) {
+                  if (const HRESULT failed = madeFailure(dispid::Plane_DistanceTo)) return failed;
+                  const auto p = valuesOf(arguments.asObject(0));
+                  if (!p) return E_INVALIDARG;
+                  const Xyz offset{(*p)[0] - rootPoint[0], (*p)[1] - rootPoint[1], (*p)[2] - rootPoint[2]};
+                  setDouble(result, std::fabs(dotOf(offset, normal)));
+                  return S_OK;
+                });
+  object.member(dispid::Plane_IntersectWithLine, Access::Method, {VT_DISPATCH, VT_R8},
+                [this, rootPoint, normal](const Arguments& arguments, VARIANT* result) {
+                  if (const HRESULT failed = madeFailure(dispid::Plane_IntersectWithLine)) return failed;
+                  auto found = lines_.find(arguments.asObject(0));
+                  if (found == lines_.end()) return E_INVALIDARG;
+                  const Xyz& at = found->second.first;
+                  const Xyz& direction = found->second.second;
+                  const double along = dotOf(direction, normal);
+                  // Parallel within the tolerance: the answer holds no point.
+                  if (std::fabs(along) <= arguments.asDouble(1) * lengthOf(direction) * lengthOf(normal) ||
+                      along == 0.0) {
+                    return S_OK;
+                  }
+                  const Xyz offset{rootPoint[0] - at[0], rootPoint[1] - at[1], rootPoint[2] - at[2]};
+                  const double t = dotOf(offset, normal) / along;
+                  setObject(result, &point({at[0] + t * direction[0], at[1] + t * direction[1],
+                                            at[2] + t * direction[2]}));
+                  return S_OK;
+                });
+  return object;
+}
+
+HostObject& Model::transientLine(const Xyz& rootPoint, const Xyz& direction) {
+  HostObject& object = line(rootPoint, direction);
+  lines_[&object] = {rootPoint, direction};
+  return object;
 }
 
 HostObject& Model::cylinder(const Xyz& basePoint, const Xyz& axis) {

@@ -71,8 +71,14 @@ class Model {
   /// The cells a matrix made here holds now.
   const Cells& cells(const HostObject& matrix) const;
 
-  /// The Application's transient-geometry object: MakePoint and MakeVector.
+  /// The Application's transient-geometry object: MakePoint, MakeVector, MakePlane, MakeLine and MakeMatrix.
+  /// Vectors normalise (failing on a zero vector), scale, copy, cross, dot and test for parallel; points translate
+  /// and give the vector to another point; planes give a point's distance and meet lines; matrices take a
+  /// coordinate system. All computed in doubles.
   HostObject& transientGeometry() { return *transientGeometry_; }
+  /// Makes calls of the DISPID on the points, vectors, transient planes and matrices fail with the code: every
+  /// call (onCall 0) or only the onCall-th from now, counted over all of them, whenever they were made.
+  void failMade(DISPID id, HRESULT failure, int onCall = 0) { madeFailures_[id] = MadeFailure{failure, onCall, 0}; }
   /// A point (X, Y, Z and TransformBy).
   HostObject& point(const Xyz& at);
   /// A vector (X, Y, Z and TransformBy, which applies the rotation only).
@@ -152,6 +158,12 @@ class Model {
 
  private:
   HostObject& coordinates(std::string typeName, const Xyz& at, DISPID x, DISPID transform, bool translate);
+  /// The values behind a point or vector made here; null for any other object.
+  std::shared_ptr<Xyz> valuesOf(const IDispatch* object) const;
+  /// The failure failMade arranged for this call of the DISPID, or S_OK.
+  HRESULT madeFailure(DISPID id);
+  HostObject& transientPlane(const Xyz& rootPoint, const Xyz& normal);
+  HostObject& transientLine(const Xyz& rootPoint, const Xyz& direction);
   HostObject& entity(std::string typeName, LONG objectType, LONG proxyType, REFIID iid, REFIID proxyIid,
                      TypeReport report);
   HostObject& document(const std::u16string& displayName, const std::u16string& fullFileName, LONG type,
@@ -161,6 +173,14 @@ class Model {
   HostObject* transientGeometry_ = nullptr;
   HostObject* documents_ = nullptr;
   std::map<const IDispatch*, std::shared_ptr<Cells>> matrices_;
+  std::map<const IDispatch*, std::shared_ptr<Xyz>> coordinates_;
+  std::map<const IDispatch*, std::pair<Xyz, Xyz>> lines_;
+  struct MadeFailure {
+    HRESULT failure;
+    int onCall;
+    int calls;
+  };
+  std::map<DISPID, MadeFailure> madeFailures_;
   std::map<const HostObject*, std::vector<std::pair<DISPID, HRESULT>>> copyFailures_;
   std::map<const HostObject*, HostObject*> parameters_;
   std::map<const HostObject*, HostObject*> definitions_;
