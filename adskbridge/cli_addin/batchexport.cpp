@@ -9,6 +9,7 @@
 
 #include "exportassemblyxml.h"
 #include "hostcall.h"
+#include "splitpath.h"
 #include "inventor2varndefines.h"
 #include "resource.h"
 
@@ -70,16 +71,9 @@ std::string derivedXmlPath(const std::string& modelFile) {
 /// The error file: the batch file's name without folder and extension, then "_error.txt", in TEMP_FILE_LOC
 /// when that is set, else in the batch file's own folder.
 std::string errorFilePath(const std::string& batchPath, const std::string& tempFileLoc) {
-  // Every part fits in a buffer as long as the whole path, so no part is cut.
-  const std::size_t size = batchPath.size() + 1;
-  std::string drive(size, '\0');
-  std::string folder(size, '\0');
-  std::string name(size, '\0');
-  std::string extension(size, '\0');
-  _splitpath_s(batchPath.c_str(), &drive[0], size, &folder[0], size, &name[0], size, &extension[0], size);
-  const auto text = [](const std::string& buffer) { return std::string(buffer.c_str()); };
-  const std::string fileName = text(name) + "_error.txt";
-  if (tempFileLoc.empty()) return text(drive) + text(folder) + fileName;
+  const PathParts parts = SplitPath(batchPath);
+  const std::string fileName = parts.fileName + "_error.txt";
+  if (tempFileLoc.empty()) return parts.drive + parts.directory + fileName;
   const char last = tempFileLoc.back();
   return tempFileLoc + (last == '\\' || last == '/' ? "" : "\\") + fileName;
 }

@@ -4,11 +4,11 @@
 #include <wincrt.h>
 
 #include <cstdio>
-#include <cstring>
 #include <importxml/translation_error.hpp>
 
 #include "exportassemblyxml_internal.h"
 #include "hostcall.h"
+#include "splitpath.h"
 #include "inventor2varndefines.h"
 #include "resource.h"
 
@@ -216,12 +216,10 @@ void ExportAssemblyXML::ExportDocumentFile(IDispatch* document) {
   };
   CString fullName;
   HostGetText(document, dispid::Document_FullFileName, &fullName);
-  char baseName[_MAX_FNAME] = {};
-  char extension[_MAX_EXT] = {};
-  _splitpath(narrow(fullName).c_str(), nullptr, nullptr, baseName, extension);
+  const PathParts parts = SplitPath(narrow(fullName));
   const DocumentFileKind* kind = nullptr;
   for (const DocumentFileKind& row : kinds) {
-    if (std::strcmp(extension, row.extension) == 0) kind = &row;
+    if (parts.extension == row.extension) kind = &row;
   }
   // Any other extension (another letter case, or none for a document never saved): the document's own kind.
   if (!kind) {
@@ -236,7 +234,7 @@ void ExportAssemblyXML::ExportDocumentFile(IDispatch* document) {
   }
   if (!kind) return;
   writer->OpenStartTag(kind->element);
-  writer->WriteAttribute("name", std::string(baseName) + extension);
+  writer->WriteAttribute("name", parts.fileName + parts.extension);
   writer->WriteAttribute("type", kind->type);
   writer->CloseEmptyTag();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "hostcall.h"
+#include "splitpath.h"
 #include "inventor2varndefines.h"
 #include "resource.h"
 
@@ -67,22 +68,6 @@ std::string narrow(LPCWSTR text) {
   std::string out;
   ToThreadAnsi(text, out);
   return out;
-}
-
-/// Drive and directory of a path by the C run time's rules, split into buffers sized to the path so none is cut.
-struct PathParts {
-  std::string drive;
-  std::string directory;
-};
-
-PathParts splitPath(const std::string& path) {
-  const std::size_t size = path.size() + 1;
-  std::vector<char> drive(std::max<std::size_t>(size, _MAX_DRIVE)), directory(size), name(size), extension(size);
-  if (_splitpath_s(path.c_str(), drive.data(), drive.size(), directory.data(), directory.size(), name.data(),
-                   name.size(), extension.data(), extension.size()) != 0) {
-    return PathParts();
-  }
-  return PathParts{drive.data(), directory.data()};
 }
 
 /// A string-table message with "%1" replaced by the text.
@@ -277,7 +262,7 @@ void ExportBase::InitFromActiveDocument() {
   HostGetText(assembly, dispid::Document_FullFileName, &fullFileName);
   if (outputDirectory.empty()) {
     // _splitpath's directory begins with its own backslash, so the default folder reads "C:\\dir\".
-    const PathParts parts = splitPath(narrow(fullFileName));
+    const PathParts parts = SplitPath(narrow(fullFileName));
     SetOutputDirectory(CString((parts.drive + "\\" + parts.directory).c_str()));
   }
 
@@ -317,7 +302,7 @@ void ExportBase::SetOutputDirectory(LPCWSTR folder) {
 void ExportBase::SetOutputXmlPath(LPCWSTR path) {
   if (!path || !*path) return;
   const std::string narrowPath = narrow(path);
-  const PathParts parts = splitPath(narrowPath);
+  const PathParts parts = SplitPath(narrowPath);
   SetOutputDirectory(CString((parts.drive + parts.directory).c_str()));
   xmlPath = narrowPath;
 }

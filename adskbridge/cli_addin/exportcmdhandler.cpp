@@ -15,6 +15,7 @@
 #include "commandhandler.h"
 #include "exportassemblyxml.h"
 #include "hostcall.h"
+#include "splitpath.h"
 #include "inventor2varndefines.h"
 #include "inventor2varnexportsettingsdialog.h"
 #include "resource.h"
@@ -32,10 +33,7 @@ CString DefaultXmlFileName(IDispatch* document) {
   HostGetText(document, dispid::Document_FullFileName, &fullFileName);
   std::string narrow;
   ToThreadAnsi(fullFileName, narrow);
-  // The name part gets a buffer as long as the whole path, so a long name is never cut.
-  std::string name(narrow.size() + 1, '\0');
-  _splitpath_s(narrow.c_str(), nullptr, 0, nullptr, 0, &name[0], name.size(), nullptr, 0);
-  CString fileName(name.c_str());
+  CString fileName(SplitPath(narrow).fileName.c_str());
   fileName += u".xml";
   return fileName;
 }

@@ -94,9 +94,11 @@ TEST_F(DocumentFrame, CreatedNamesUserTimeToolAndHostVersion) {
 TEST_F(DocumentFrame, DocumentFilesByExtensionOrElseByTheDocumentsKind) {
   struct Case {
     bool root;
-    const char16_t* fullFileName;
-    const char* element;
+    std::u16string fullFileName;
+    std::string element;
   };
+  // A name longer than the C run time's fixed name buffer is written whole.
+  const std::string longName(300, 'n');
   const Case cases[] = {
       {true, u"C:\\models\\Robot.iam", "<AssemblyFile name=\"Robot.iam\" type=\"Inventor Assembly\"/>"},
       {true, u"C:\\models\\Robot.IAM", "<AssemblyFile name=\"Robot.IAM\" type=\"Inventor Assembly\"/>"},
@@ -106,10 +108,12 @@ TEST_F(DocumentFrame, DocumentFilesByExtensionOrElseByTheDocumentsKind) {
       {true, u"", "<AssemblyFile name=\"\" type=\"Inventor Assembly\"/>"},
       {false, u"C:\\models\\Base.Ipt", "<PartFile name=\"Base.Ipt\" type=\"Inventor Part\"/>"},
       {false, u"C:\\models\\Base", "<PartFile name=\"Base\" type=\"Inventor Part\"/>"},
+      {true, u"C:\\models\\" + std::u16string(longName.begin(), longName.end()) + u".iam",
+       "<AssemblyFile name=\"" + longName + ".iam\" type=\"Inventor Assembly\"/>"},
   };
   for (const Case& c : cases) {
     onePartAssembly();
-    (c.root ? root_ : part_)->property(dispid::Document_FullFileName, c.fullFileName, true);
+    (c.root ? root_ : part_)->property(dispid::Document_FullFileName, c.fullFileName.c_str(), true);
     ASSERT_EQ(u"", exportTo());
     // The line after the document's start tag.
     const std::string xml = writtenXml();
