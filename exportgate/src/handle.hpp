@@ -11,6 +11,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <utility>
+
 namespace exportgate {
 
 /// What a handle holds, so that a handle of another kind is refused.
@@ -42,7 +44,8 @@ bool lookUp(TavitHandle handle, boost::shared_ptr<T> *object)
     boost::shared_ptr<void> held;
     if (!lookUpHandle(handle, KindOf<T>::value, &held))
         return false;
-    *object = boost::static_pointer_cast<T>(held);
+    // Moved, so that a look-up costs one count on the object, not three.
+    *object = boost::static_pointer_cast<T>(std::move(held));
     return true;
 }
 

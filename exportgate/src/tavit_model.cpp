@@ -22,6 +22,11 @@ constexpr int noComponent = 5;
 /// Whether placing `placed` inside `parent` would make `parent` place itself.
 bool wouldPlaceItself(const CadModel *parent, const boost::shared_ptr<CadModel> &placed)
 {
+    // Most models placed are parts, which place nothing: they need no walk and no memory for one.
+    if (placed.get() == parent)
+        return true;
+    if (!placed || placed->getChildModelCount() == 0)
+        return false;
     std::vector<CadModel *> pending{placed.get()};
     std::unordered_set<const CadModel *> visited;
     while (!pending.empty()) {

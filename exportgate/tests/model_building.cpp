@@ -7,6 +7,7 @@
 
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 #include <vector>
@@ -247,6 +248,56 @@ TEST(ModelBuilding, ReleasedHandleNoLongerReachesAnObjectThatLivesOn)
     EXPECT_EQ(model, objectOf<CadModelRef>(ref)->getCadModel());
     tavit_release_object(ref);
     tavit_release_object(cs);
+}
+
+TEST(ModelBuilding, KeptHandlesReachTheirOwnObjectsWhateverIsReleasedAroundThem)
+{
+    // Some handles kept among many released, in several orders, so that the
+    // table grows, shrinks and closes gaps in every way while others live on.
+    enum class Order { Forward, Backward, OddThenEven };
+    struct Case {
+        const char *name;
+        int count;
+        int keepEvery;
+        Order order;
+    };
+    const Case cases[] = {
+        {"every handle released in the order made", 300, 0, Order::Forward},
+        {"every third kept, the rest released newest first", 300, 3, Order::Backward},
+        {"every 64th kept, the rest released in two sweeps", 2000, 64, Order::OddThenEven},
+        {"every other kept, the rest released in two sweeps", 1000, 2, Order::OddThenEven},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<TavitHandle> handles;
+        std::vector<CadModel *> objects;
+        for (int i = 0; i < test.count; ++i) {
+            handles.push_back(newModel("part"));
+            objects.push_back(objectOf<CadModel>(handles.back()).get());
+        }
+        const auto kept = [&](int i) { return test.keepEvery != 0 && i % test.keepEvery == 0; };
+        std::vector<int> releases;
+        for (int i = 0; i < test.count; ++i)
+            releases.push_back(i);
+        if (test.order == Order::Backward)
+            std::reverse(releases.begin(), releases.end());
+        if (test.order == Order::OddThenEven)
+            std::stable_partition(releases.begin(), releases.end(), [](int i) { return i % 2 == 1; });
+        for (int i : releases) {
+            if (!kept(i)) {
+                ASSERT_EQ(0, tavit_release_object(handles[i])) << i;
+            }
+        }
+        for (int i = 0; i < test.count; ++i) {
+            boost::shared_ptr<CadModel> object;
+            EXPECT_EQ(kept(i), exportgate::lookUp(handles[i], &object)) << i;
+            if (kept(i)) {
+                EXPECT_EQ(objects[i], object.get()) << i;
+            }
+        }
+        for (int i = test.count - 1; i >= 0; --i)
+            EXPECT_EQ(kept(i) ? 0 : 1, tavit_release_object(handles[i])) << i;
+    }
 }
 
 TEST(ModelBuilding, HandlesMadeAndReleasedOnManyThreadsStayDistinct)
