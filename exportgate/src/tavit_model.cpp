@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 using namespace exportgate;
@@ -136,11 +137,11 @@ int tavit_add_refincadmodel(TavitHandle cadModel, TavitHandle cadModelRef)
 {
     return guarded([&] {
         const boost::shared_ptr<CadModel> parent = requireObject<CadModel>(cadModel);
-        const boost::shared_ptr<CadModelRef> child = requireObject<CadModelRef>(cadModelRef);
+        boost::shared_ptr<CadModelRef> child = requireObject<CadModelRef>(cadModelRef);
         // Every walk of a CAD model descends unguarded: a model that places itself must never arise.
         if (wouldPlaceItself(parent.get(), child->getCadModel()))
             throw RejectedArgument("the model would place itself");
-        parent->addCadModelRef(child);
+        parent->addCadModelRef(std::move(child));
         return 0;
     });
 }
