@@ -2,6 +2,7 @@
 
 #include "modelcore/export.hpp"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -50,7 +51,10 @@ public:
     void transformToAssemCS(const double in[3], double out[3], bool direction) const;
 
 private:
-    std::vector<boost::shared_ptr<CadModelRef>> m_path;
+    // Most paths are a few levels deep: those are held inside the object,
+    // so a path costs one allocation, not two, and releasing it one pointer
+    // hop less to the references it holds.
+    boost::container::small_vector<boost::shared_ptr<CadModelRef>, 3> m_path;
 };
 
 } // namespace modelcore
