@@ -65,6 +65,18 @@ void reserveKey(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeSl
     slots.swap(grown);
 }
 
+/// Asks for the cache lines of a child's name and of the counts of its
+/// shared pointer (made together with the object, just before it). Paths are
+/// mostly looked up in the order the children were placed, long after the
+/// child was last touched in a large assembly: fetched while the caller
+/// works on the current one, the next lookup finds it ready.
+void prefetchChild(const CadModelRef &child)
+{
+    const char *object = reinterpret_cast<const char *>(&child);
+    __builtin_prefetch(object - 16);
+    __builtin_prefetch(object + 48);
+}
+
 template <typename T>
 boost::shared_ptr<T> elementAt(const std::vector<boost::shared_ptr<T>> &list, std::size_t index)
 {
@@ -252,6 +264,9 @@ std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t 
         if (guess < m_children.size() &&
             leadingSegment(m_children[guess]->getName()) == segment) {
             m_lastContinuing.store(guess, std::memory_order_relaxed);
+            if (guess + 1 < m_children.size()) {
+                prefetchChild(*m_children[guess + 1]);
+            }
             return m_firstOfSegment[guess];
         }
     }
