@@ -115,7 +115,13 @@ private:
     /// segment; kNoChild after the last.
     std::size_t nextChildOfSegment(std::size_t position) const;
     void indexChild(std::size_t position) const;
+    /// Enters the children added since the tables were last needed.
+    void indexPendingChildren() const;
     void refreshChildIndex() const;
+    /// Keeps the bit set of name hashes sparse enough for the given children.
+    void reserveSeenNameHashes(std::size_t children) const;
+    bool hasSeenNameHash(std::uint32_t hash) const;
+    void markSeenNameHash(std::uint32_t hash) const;
 
     /// A child position that names no child.
     static constexpr std::size_t kNoChild = static_cast<std::size_t>(-1);
@@ -146,12 +152,17 @@ private:
     // new child and following a path cost the same-named siblings only, not
     // every sibling. Flat tables of numbers rather than nodes and strings: a
     // large assembly costs a few bytes per child and no allocation of its own,
-    // and walking them stays within few cache lines. Rebuilt when any CAD
-    // object was renamed since.
+    // and walking them stays within few cache lines. Children are entered
+    // when the tables are next looked at, not as they are added. Rebuilt
+    // when any CAD object was renamed since.
     mutable std::vector<ChildSlot> m_nameSlots;    // value: children of exactly that name
     mutable std::vector<ChildSlot> m_segmentSlots; // child: first of the segment; value: last
     mutable std::vector<std::uint32_t> m_nextOfSegment;  // per child, kFreeSlot after the last
     mutable std::vector<std::uint32_t> m_firstOfSegment; // per child, first of its segment
+    mutable std::vector<std::uint32_t> m_nameHashes;     // per child, its name's hash
+    // One bit per name hash value (masked), set once some child's name has
+    // it: a clear bit proves a new name without looking at the tables.
+    mutable std::vector<std::uint64_t> m_seenNameHashes;
     // The child whose segment was last looked up: paths mostly come in the
     // order the children were placed, so it or the one after it usually
     // answers the next lookup without touching the tables.

@@ -42,15 +42,19 @@ std::size_t findSlot(const std::vector<Slot> &slots, std::uint32_t hash, std::ui
     }
 }
 
-/// Makes room for one more key, keeping at most half the slots in use. The
-/// slots move by their stored hashes, without reading any name.
+/// Makes room for the given number of keys, keeping at most half the slots
+/// in use. The slots move by their stored hashes, without reading any name.
 template <typename Slot>
-void reserveKey(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeSlot)
+void reserveKeys(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeSlot)
 {
-    if ((keys + 1) * 2 <= slots.size()) {
+    if (keys * 2 <= slots.size()) {
         return;
     }
-    std::vector<Slot> grown(std::max<std::size_t>(16, slots.size() * 2), Slot{0, freeSlot, 0});
+    std::size_t size = std::max<std::size_t>(16, slots.size() * 2);
+    while (size < keys * 2) {
+        size *= 2;
+    }
+    std::vector<Slot> grown(size, Slot{0, freeSlot, 0});
     const std::size_t mask = grown.size() - 1;
     for (const Slot &slot : slots) {
         if (slot.child == freeSlot) {
@@ -90,8 +94,7 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
       m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_lastContinuing(0),
-      m_nameKeys(0),
-      m_segmentKeys(0), m_indexedRenameCount(cadRenameCount())
+      m_nameKeys(0), m_segmentKeys(0), m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
     std::copy(cg, cg + 3, m_cg);
@@ -104,6 +107,7 @@ CadModel::CadModel(const CadModel &other)
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
       m_nameSlots(other.m_nameSlots), m_segmentSlots(other.m_segmentSlots),
       m_nextOfSegment(other.m_nextOfSegment), m_firstOfSegment(other.m_firstOfSegment),
+      m_nameHashes(other.m_nameHashes), m_seenNameHashes(other.m_seenNameHashes),
       m_lastContinuing(0), m_nameKeys(other.m_nameKeys),
       m_segmentKeys(other.m_segmentKeys), m_indexedRenameCount(other.m_indexedRenameCount)
 {
@@ -132,6 +136,8 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_segmentSlots = other.m_segmentSlots;
     m_nextOfSegment = other.m_nextOfSegment;
     m_firstOfSegment = other.m_firstOfSegment;
+    m_nameHashes = other.m_nameHashes;
+    m_seenNameHashes = other.m_seenNameHashes;
     m_lastContinuing.store(0, std::memory_order_relaxed);
     m_nameKeys = other.m_nameKeys;
     m_segmentKeys = other.m_segmentKeys;
@@ -182,9 +188,22 @@ void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
     if (m_children.size() >= kFreeSlot) {
         throw std::length_error("CadModel: too many children");
     }
-    const std::size_t sameName = childCountNamed(ref->getName());
-    m_children.push_back(ref);
-    indexChild(m_children.size() - 1);
+    refreshChildIndex();
+    const std::string &name = ref->getName();
+    const std::uint32_t hash = hashText(name);
+    reserveSeenNameHashes(m_children.size() + 1);
+    // Most children bring a name not seen before: the bit set says so with
+    // one look at a compact table, and the name tables are only filled when
+    // they are next needed, many children at once.
+    const std::size_t sameName = hasSeenNameHash(hash) ? childCountNamed(name) : 0;
+    m_nameHashes.push_back(hash);
+    try {
+        m_children.push_back(ref);
+    } catch (...) {
+        m_nameHashes.pop_back();
+        throw;
+    }
+    markSeenNameHash(hash);
     ref->setInstanceId(sameName);
 }
 
@@ -242,6 +261,7 @@ boost::shared_ptr<const CadCS> CadModel::getCSAt(std::size_t index) const
 std::size_t CadModel::childCountNamed(const std::string &name) const
 {
     refreshChildIndex();
+    indexPendingChildren();
     if (m_nameSlots.empty()) {
         return 0;
     }
@@ -255,6 +275,7 @@ std::size_t CadModel::childCountNamed(const std::string &name) const
 std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t nameOffset) const
 {
     refreshChildIndex();
+    indexPendingChildren();
     if (m_segmentSlots.empty()) {
         return kNoChild;
     }
@@ -291,9 +312,9 @@ void CadModel::indexChild(std::size_t position) const
 {
     const auto child = static_cast<std::uint32_t>(position);
     const std::string &name = m_children[position]->getName();
-    const std::uint32_t nameHash = hashText(name);
+    const std::uint32_t nameHash = m_nameHashes[position];
 
-    reserveKey(m_nameSlots, m_nameKeys, kFreeSlot);
+    reserveKeys(m_nameSlots, m_nameKeys + 1, kFreeSlot);
     ChildSlot &named =
         m_nameSlots[findSlot(m_nameSlots, nameHash, kFreeSlot, [&](std::uint32_t other) {
             return m_children[other]->getName() == name;
@@ -306,7 +327,7 @@ void CadModel::indexChild(std::size_t position) const
 
     const std::string_view segment = leadingSegment(name);
     const std::uint32_t segmentHash = segment.size() == name.size() ? nameHash : hashText(segment);
-    reserveKey(m_segmentSlots, m_segmentKeys, kFreeSlot);
+    reserveKeys(m_segmentSlots, m_segmentKeys + 1, kFreeSlot);
     ChildSlot &group =
         m_segmentSlots[findSlot(m_segmentSlots, segmentHash, kFreeSlot, [&](std::uint32_t other) {
             return leadingSegment(m_children[other]->getName()) == segment;
@@ -335,10 +356,79 @@ void CadModel::refreshChildIndex() const
     m_segmentKeys = 0;
     m_nextOfSegment.clear();
     m_firstOfSegment.clear();
-    for (std::size_t position = 0; position < m_children.size(); ++position) {
-        indexChild(position);
+    m_nameHashes.clear();
+    for (const boost::shared_ptr<CadModelRef> &child : m_children) {
+        m_nameHashes.push_back(hashText(child->getName()));
+    }
+    std::fill(m_seenNameHashes.begin(), m_seenNameHashes.end(), 0);
+    for (const std::uint32_t hash : m_nameHashes) {
+        markSeenNameHash(hash);
     }
     m_indexedRenameCount = renames;
+}
+
+void CadModel::indexPendingChildren() const
+{
+    const std::size_t end = m_children.size();
+    std::size_t position = m_firstOfSegment.size();
+    if (position == end) {
+        return;
+    }
+    // Each child costs a look at its name and at one slot of each table, all
+    // far apart in a large assembly: asked for a few children ahead, they
+    // arrive together instead of one after the other. A name without "/" is
+    // its own leading segment, so its slot in both tables is known from its
+    // hash alone.
+    const std::size_t pending = end - position;
+    reserveKeys(m_nameSlots, m_nameKeys + pending, kFreeSlot);
+    reserveKeys(m_segmentSlots, m_segmentKeys + pending, kFreeSlot);
+    const std::size_t nameMask = m_nameSlots.size() - 1;
+    const std::size_t segmentMask = m_segmentSlots.size() - 1;
+    constexpr std::size_t kChildrenAhead = 16;
+    constexpr std::size_t kSlotsAhead = 8;
+    for (; position < end; ++position) {
+        if (position + kChildrenAhead < end) {
+            prefetchChild(*m_children[position + kChildrenAhead]);
+        }
+        if (position + kSlotsAhead < end) {
+            const std::uint32_t hash = m_nameHashes[position + kSlotsAhead];
+            __builtin_prefetch(&m_nameSlots[hash & nameMask]);
+            __builtin_prefetch(&m_segmentSlots[hash & segmentMask]);
+        }
+        indexChild(position);
+    }
+}
+
+void CadModel::reserveSeenNameHashes(std::size_t children) const
+{
+    // Eight to sixteen bits per child: a name wrongly taken as seen stays
+    // rare (one in eight at most) and only costs the exact look-up, while
+    // the set stays small enough to be found in cache in a large assembly.
+    constexpr std::size_t kBitsPerChild = 8;
+    constexpr std::size_t kWordBits = 64;
+    if (m_seenNameHashes.size() * kWordBits >= children * kBitsPerChild) {
+        return;
+    }
+    std::size_t words = std::max<std::size_t>(8, m_seenNameHashes.size());
+    while (words * kWordBits < children * kBitsPerChild * 2) {
+        words *= 2;
+    }
+    m_seenNameHashes.assign(words, 0);
+    for (const std::uint32_t hash : m_nameHashes) {
+        markSeenNameHash(hash);
+    }
+}
+
+bool CadModel::hasSeenNameHash(std::uint32_t hash) const
+{
+    const std::size_t bit = hash & (m_seenNameHashes.size() * 64 - 1);
+    return ((m_seenNameHashes[bit / 64] >> (bit % 64)) & 1u) != 0;
+}
+
+void CadModel::markSeenNameHash(std::uint32_t hash) const
+{
+    const std::size_t bit = hash & (m_seenNameHashes.size() * 64 - 1);
+    m_seenNameHashes[bit / 64] |= std::uint64_t(1) << (bit % 64);
 }
 
 void CadModel::setGeomFileName(std::string &fileName)

@@ -254,6 +254,51 @@ TEST(AssemCompSearch, ManySiblingsAreNumberedAndFoundWhileTheIndexGrows)
     EXPECT_EQ(refs[197], find("n3", top)->getCadModelRefAtEnd());
 }
 
+TEST(AssemCompSearch, LookupsBetweenAdditionsSeeEveryChildAddedSoFar)
+{
+    // Lookups come between additions at uneven intervals, so children reach
+    // the name tables in batches of different sizes; one child is renamed
+    // before any lookup has seen it. Every answer must match a plain scan.
+    auto part = makePart("p", 1.0);
+    auto top = makePart("top", 0.0);
+    std::vector<boost::shared_ptr<CadModelRef>> refs;
+    std::vector<std::string> names;
+    auto expectFirstNamed = [&](const std::string &name, int step) {
+        const auto first = std::find(names.begin(), names.end(), name);
+        auto found = find(name, top);
+        if (first == names.end()) {
+            EXPECT_EQ(nullptr, found) << step << " " << name;
+            return;
+        }
+        ASSERT_NE(nullptr, found) << step << " " << name;
+        EXPECT_EQ(refs[first - names.begin()], found->getCadModelRefAtEnd()) << step << " " << name;
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::string name = "s" + std::to_string(i % 11);
+        if (i % 4 == 0) {
+            name += "/t" + std::to_string(i % 13);
+        }
+        const auto earlier = std::count(names.begin(), names.end(), name);
+        names.push_back(name);
+        refs.push_back(place(name, part));
+        top->addCadModelRef(refs.back());
+        EXPECT_EQ(earlier == 0 ? name : name + "-" + std::to_string(earlier),
+                  refs.back()->getDisplayName())
+            << i;
+        if (i == 150) {
+            std::string fresh = "fresh";
+            refs[149]->setName(fresh);
+            names[149] = fresh;
+        }
+        if ((i * i) % 17 == 3 || i == 150) {
+            expectFirstNamed(names[i], i);
+            expectFirstNamed(names[i / 2], i);
+            expectFirstNamed("s" + std::to_string(i % 11) + "/t" + std::to_string(i % 13), i);
+            expectFirstNamed("fresh", i);
+        }
+    }
+}
+
 /// Models m[0..count-1], each placing the next as "c"; the last places "end",
 /// which enters no model.
 std::vector<boost::shared_ptr<CadModel>> chainOfModels(int count)
