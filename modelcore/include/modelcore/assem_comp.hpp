@@ -51,6 +51,8 @@ public:
     void transformToAssemCS(const double in[3], double out[3], bool direction) const;
 
 private:
+    friend class CadModel;
+
     // Most paths are a few levels deep: those are held inside the object,
     // so a path costs one allocation, not two, and releasing it one pointer
     // hop less to the references it holds.

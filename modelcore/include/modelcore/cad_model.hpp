@@ -115,6 +115,8 @@ private:
     /// segment; kNoChild after the last.
     std::size_t nextChildOfSegment(std::size_t position) const;
     void indexChild(std::size_t position) const;
+    /// Releases the constraints in order, fetching each one's parts ahead.
+    void releaseConstrains();
     /// Enters the children added since the tables were last needed.
     void indexPendingChildren() const;
     void refreshChildIndex() const;

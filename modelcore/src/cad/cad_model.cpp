@@ -81,6 +81,24 @@ void prefetchChild(const CadModelRef &child)
     __builtin_prefetch(object + 48);
 }
 
+/// Asks for every cache line of an object and of the counts just before it.
+template <typename T>
+void prefetchWhole(const T *object)
+{
+    const char *bytes = reinterpret_cast<const char *>(object);
+    for (std::size_t offset = 0; offset < sizeof(T) + 16; offset += 64) {
+        __builtin_prefetch(bytes - 16 + offset);
+    }
+}
+
+/// How many constraints ahead of the one being released its parts are asked
+/// for: first the constraint, then its two paths, then their references.
+constexpr std::size_t kConstrainAhead = 16;
+constexpr std::size_t kPathsAhead = 8;
+constexpr std::size_t kReferencesAhead = 4;
+/// How many children ahead of the one being released it is asked for.
+constexpr std::size_t kChildrenReleasedAhead = 8;
+
 template <typename T>
 boost::shared_ptr<T> elementAt(const std::vector<boost::shared_ptr<T>> &list, std::size_t index)
 {
@@ -155,11 +173,16 @@ CadModel::~CadModel()
     // no reference alive.
     m_coordinateSystems.clear();
     m_joints.clear();
-    m_constrains.clear();
+    releaseConstrains();
     std::vector<boost::shared_ptr<CadModelRef>> pending;
     pending.swap(m_children);
     std::reverse(pending.begin(), pending.end());
     while (!pending.empty()) {
+        // Children of a large assembly were last touched long ago: asked for
+        // a few ahead, their misses overlap.
+        if (pending.size() > kChildrenReleasedAhead) {
+            prefetchWhole(pending[pending.size() - 1 - kChildrenReleasedAhead].get());
+        }
         boost::shared_ptr<CadModelRef> ref = std::move(pending.back());
         pending.pop_back();
         if (ref.use_count() != 1) {
@@ -177,6 +200,40 @@ CadModel::~CadModel()
                        std::make_move_iterator(model->m_children.rend()));
         model->m_children.clear();
     }
+}
+
+void CadModel::releaseConstrains()
+{
+    // Each constraint, its two paths and the references they hold lie far
+    // apart and, in a large assembly, long out of cache; releasing them one
+    // after the other would wait for each in turn. Every stage is asked for a
+    // few constraints ahead, from what the stage before brought in.
+    const std::size_t count = m_constrains.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k + kConstrainAhead < count) {
+            prefetchWhole(m_constrains[k + kConstrainAhead].get());
+        }
+        if (k + kPathsAhead < count) {
+            const Constrain &ahead = *m_constrains[k + kPathsAhead];
+            for (const AssemComp *path : {ahead.getBody1Comp(), ahead.getBody2Comp()}) {
+                if (path != nullptr) {
+                    prefetchWhole(path);
+                }
+            }
+        }
+        if (k + kReferencesAhead < count) {
+            const Constrain &ahead = *m_constrains[k + kReferencesAhead];
+            for (const AssemComp *path : {ahead.getBody1Comp(), ahead.getBody2Comp()}) {
+                if (path != nullptr && path->m_path.size() <= path->m_path.static_capacity) {
+                    for (const boost::shared_ptr<CadModelRef> &element : path->m_path) {
+                        __builtin_prefetch(reinterpret_cast<const char *>(element.get()) - 16);
+                    }
+                }
+            }
+        }
+        m_constrains[k].reset();
+    }
+    m_constrains.clear();
 }
 
 void CadModel::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
