@@ -441,8 +441,8 @@ void CadModel::indexPendingChildren() const
     reserveKeys(m_segmentSlots, m_segmentKeys + pending, kFreeSlot);
     const std::size_t nameMask = m_nameSlots.size() - 1;
     const std::size_t segmentMask = m_segmentSlots.size() - 1;
-    constexpr std::size_t kChildrenAhead = 16;
-    constexpr std::size_t kSlotsAhead = 8;
+    constexpr std::size_t kChildrenAhead = 32;
+    constexpr std::size_t kSlotsAhead = 16;
     for (; position < end; ++position) {
         if (position + kChildrenAhead < end) {
             prefetchChild(*m_children[position + kChildrenAhead]);
