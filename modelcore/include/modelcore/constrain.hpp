@@ -8,7 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace modelcore {
@@ -30,9 +30,9 @@ public:
     /// The kind of constraint.
     TavitConstrainType getType() const { return m_type; }
     /// Path to the part of entity 1, or null.
-    const AssemComp *getBody1Comp() const { return m_comp1.get(); }
+    const AssemComp *getBody1Comp() const { return m_comp1 ? &*m_comp1 : nullptr; }
     /// Path to the part of entity 2, or null.
-    const AssemComp *getBody2Comp() const { return m_comp2.get(); }
+    const AssemComp *getBody2Comp() const { return m_comp2 ? &*m_comp2 : nullptr; }
     /// Geometry kind of entity 1.
     TavitGeomType getBody1Type() const { return m_geom1; }
     /// Geometry kind of entity 2.
@@ -63,8 +63,10 @@ public:
 
 private:
     TavitConstrainType m_type;
-    std::unique_ptr<AssemComp> m_comp1;
-    std::unique_ptr<AssemComp> m_comp2;
+    // Held inside the constraint rather than on their own: a constraint costs
+    // one allocation, and releasing it touches no memory elsewhere.
+    std::optional<AssemComp> m_comp1;
+    std::optional<AssemComp> m_comp2;
     TavitGeomType m_geom1;
     TavitGeomType m_geom2;
     double m_loc1[3];

@@ -92,9 +92,8 @@ void prefetchWhole(const T *object)
 }
 
 /// How many constraints ahead of the one being released its parts are asked
-/// for: first the constraint, then its two paths, then their references.
-constexpr std::size_t kConstrainAhead = 16;
-constexpr std::size_t kPathsAhead = 8;
+/// for: first the constraint with its paths, then the references they hold.
+constexpr std::size_t kConstrainAhead = 12;
 constexpr std::size_t kReferencesAhead = 4;
 /// How many children ahead of the one being released it is asked for.
 constexpr std::size_t kChildrenReleasedAhead = 8;
@@ -204,22 +203,14 @@ CadModel::~CadModel()
 
 void CadModel::releaseConstrains()
 {
-    // Each constraint, its two paths and the references they hold lie far
-    // apart and, in a large assembly, long out of cache; releasing them one
-    // after the other would wait for each in turn. Every stage is asked for a
-    // few constraints ahead, from what the stage before brought in.
+    // Each constraint and the references its paths hold lie far apart and, in
+    // a large assembly, long out of cache; releasing them one after the other
+    // would wait for each in turn. The constraint is asked for some way
+    // ahead, its references nearer, once the constraint has arrived.
     const std::size_t count = m_constrains.size();
     for (std::size_t k = 0; k < count; ++k) {
         if (k + kConstrainAhead < count) {
             prefetchWhole(m_constrains[k + kConstrainAhead].get());
-        }
-        if (k + kPathsAhead < count) {
-            const Constrain &ahead = *m_constrains[k + kPathsAhead];
-            for (const AssemComp *path : {ahead.getBody1Comp(), ahead.getBody2Comp()}) {
-                if (path != nullptr) {
-                    prefetchWhole(path);
-                }
-            }
         }
         if (k + kReferencesAhead < count) {
             const Constrain &ahead = *m_constrains[k + kReferencesAhead];

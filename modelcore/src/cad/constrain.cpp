@@ -6,9 +6,9 @@ namespace modelcore {
 
 namespace {
 
-std::unique_ptr<AssemComp> copyPath(const AssemComp *path)
+std::optional<AssemComp> copyPath(const AssemComp *path)
 {
-    return path == nullptr ? nullptr : std::unique_ptr<AssemComp>(path->copy());
+    return path == nullptr ? std::nullopt : std::optional<AssemComp>(*path);
 }
 
 void copyVec3(const double *from, double *to)
@@ -43,8 +43,8 @@ Constrain::Constrain(const std::string &name, TavitConstrainType type, const Ass
 }
 
 Constrain::Constrain(const Constrain &other)
-    : CadBase(other), m_type(other.m_type), m_comp1(copyPath(other.m_comp1.get())),
-      m_comp2(copyPath(other.m_comp2.get())), m_geom1(other.m_geom1), m_geom2(other.m_geom2)
+    : CadBase(other), m_type(other.m_type), m_comp1(copyPath(other.getBody1Comp())),
+      m_comp2(copyPath(other.getBody2Comp())), m_geom1(other.m_geom1), m_geom2(other.m_geom2)
 {
     copyVec3(other.m_loc1, m_loc1);
     copyVec3(other.m_axis1, m_axis1);
@@ -59,8 +59,8 @@ Constrain &Constrain::operator=(const Constrain &other)
     }
     CadBase::operator=(other);
     m_type = other.m_type;
-    m_comp1 = copyPath(other.m_comp1.get());
-    m_comp2 = copyPath(other.m_comp2.get());
+    m_comp1 = copyPath(other.getBody1Comp());
+    m_comp2 = copyPath(other.getBody2Comp());
     m_geom1 = other.m_geom1;
     m_geom2 = other.m_geom2;
     copyVec3(other.m_loc1, m_loc1);
@@ -74,22 +74,22 @@ Constrain::~Constrain() = default;
 
 void Constrain::getBody1LocationInAssemCS(double out[3]) const
 {
-    mapToAssembly(m_comp1.get(), m_loc1, false, out);
+    mapToAssembly(getBody1Comp(), m_loc1, false, out);
 }
 
 void Constrain::getBody1AxisInAssemCS(double out[3]) const
 {
-    mapToAssembly(m_comp1.get(), m_axis1, true, out);
+    mapToAssembly(getBody1Comp(), m_axis1, true, out);
 }
 
 void Constrain::getBody2LocationInAssemCS(double out[3]) const
 {
-    mapToAssembly(m_comp2.get(), m_loc2, false, out);
+    mapToAssembly(getBody2Comp(), m_loc2, false, out);
 }
 
 void Constrain::getBody2AxisInAssemCS(double out[3]) const
 {
-    mapToAssembly(m_comp2.get(), m_axis2, true, out);
+    mapToAssembly(getBody2Comp(), m_axis2, true, out);
 }
 
 } // namespace modelcore
