@@ -69,26 +69,35 @@ void reserveKeys(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeS
     slots.swap(grown);
 }
 
-/// Asks for the cache lines of a child's name and of the counts of its
-/// shared pointer (made together with the object, just before it). Paths are
-/// mostly looked up in the order the children were placed, long after the
-/// child was last touched in a large assembly: fetched while the caller
-/// works on the current one, the next lookup finds it ready.
-void prefetchChild(const CadModelRef &child)
+/// Objects made together with their shared pointer's counts (as the C
+/// interface makes them) have the counts, and the table of the block that
+/// holds them, within this many bytes before the object.
+constexpr std::ptrdiff_t kCountsBefore = 32;
+
+/// Asks for the cache lines holding the given bytes around an object.
+void prefetchBytes(const void *object, std::ptrdiff_t from, std::ptrdiff_t to)
 {
-    const char *object = reinterpret_cast<const char *>(&child);
-    __builtin_prefetch(object - 16);
-    __builtin_prefetch(object + 48);
+    const char *bytes = static_cast<const char *>(object);
+    for (std::ptrdiff_t offset = from; offset < to; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(bytes + to - 1);
 }
 
-/// Asks for every cache line of an object and of the counts just before it.
+/// Asks for a child's name and its shared pointer's counts. Paths are mostly
+/// looked up in the order the children were placed, long after the child was
+/// last touched in a large assembly: fetched while the caller works on the
+/// current one, the next lookup finds it ready.
+void prefetchChild(const CadModelRef &child)
+{
+    prefetchBytes(&child, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(CadBase)));
+}
+
+/// Asks for the whole of an object and its shared pointer's counts.
 template <typename T>
 void prefetchWhole(const T *object)
 {
-    const char *bytes = reinterpret_cast<const char *>(object);
-    for (std::size_t offset = 0; offset < sizeof(T) + 16; offset += 64) {
-        __builtin_prefetch(bytes - 16 + offset);
-    }
+    prefetchBytes(object, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(T)));
 }
 
 /// How many constraints ahead of the one being released its parts are asked
@@ -217,7 +226,7 @@ void CadModel::releaseConstrains()
             for (const AssemComp *path : {ahead.getBody1Comp(), ahead.getBody2Comp()}) {
                 if (path != nullptr && path->m_path.size() <= path->m_path.static_capacity) {
                     for (const boost::shared_ptr<CadModelRef> &element : path->m_path) {
-                        __builtin_prefetch(reinterpret_cast<const char *>(element.get()) - 16);
+                        prefetchBytes(element.get(), -kCountsBefore, 0);
                     }
                 }
             }
