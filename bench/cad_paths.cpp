@@ -6,6 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
+#include <malloc.h>
+
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -19,6 +22,17 @@ using modelcore::Constrain;
 const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const double kZero[3] = {0, 0, 0};
 const double kAxis[3] = {0, 0, 1};
+
+/// Keeps freed memory in the process. Otherwise whether the allocator hands
+/// the top of its heap back to the system after each iteration, and the next
+/// one faults the same pages in afresh, depends on the sizes of the blocks
+/// freed last; on this kind of virtual machine those faults can cost several
+/// times the work measured, so the time would follow block sizes, not work.
+void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}
 
 boost::shared_ptr<CadModel> makeDefinition(const std::string &name)
 {
@@ -38,6 +52,7 @@ void place(const boost::shared_ptr<CadModel> &parent, const std::string &name,
 /// through two path lookups.
 void BuildGroupsWithPathLookups(benchmark::State &state)
 {
+    keepFreedMemory();
     const int groups = static_cast<int>(state.range(0));
     const int partsPerGroup = 100;
     for (auto _ : state) {
@@ -71,6 +86,7 @@ BENCHMARK(BuildGroupsWithPathLookups)->RangeMultiplier(10)->Range(1, 100)->Compl
 /// first: the widest shape a caller can build.
 void BuildFlatAssemblyWithPathLookups(benchmark::State &state)
 {
+    keepFreedMemory();
     const int instances = static_cast<int>(state.range(0));
     for (auto _ : state) {
         auto part = makeDefinition("part");
@@ -96,6 +112,7 @@ BENCHMARK(BuildFlatAssemblyWithPathLookups)->RangeMultiplier(10)->Range(100, 100
 /// parts beside the next level; one lookup of every part at every level.
 void LookupAlongDeepChain(benchmark::State &state)
 {
+    keepFreedMemory();
     const int depth = static_cast<int>(state.range(0));
     const int siblings = 10;
     auto part = makeDefinition("part");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 
 namespace modelcore {
 
@@ -58,7 +59,12 @@ AssemComp::~AssemComp() = default;
 void AssemComp::addCadModelRef(boost::shared_ptr<CadModelRef> ref)
 {
     if (ref) {
-        m_path.push_back(ref);
+        // Doubling, as a plain vector grows: deep paths are built one level
+        // at a time.
+        if (m_path.size() == m_path.capacity()) {
+            m_path.reserve(m_path.capacity() * 2);
+        }
+        m_path.push_back(std::move(ref));
     }
 }
 
