@@ -8,6 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
