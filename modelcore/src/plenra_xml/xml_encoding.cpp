@@ -176,22 +176,42 @@ const std::string &valueText(DOMElement *element)
 }
 
 /// Writes the serialiser's bytes to an open file, remembering any failure.
+/// The serialiser hands over a few bytes at a time (a tag, a blank, a
+/// value), so they are gathered in a fixed buffer with one copy each and
+/// written in large blocks.
 class DescriptorTarget : public XMLFormatTarget {
 public:
-    explicit DescriptorTarget(int descriptor) : fd(descriptor) {}
+    explicit DescriptorTarget(int descriptor) : fd(descriptor), buffer(new char[kBufferSize]) {}
 
     void writeChars(const XMLByte *const bytes, const XMLSize_t count, XMLFormatter *const) override
     {
-        buffer.append(reinterpret_cast<const char *>(bytes), count);
-        if (buffer.size() >= kFlushSize)
+        if (count > kBufferSize - used) {
             flush();
+            if (count >= kBufferSize) {
+                writeAll(reinterpret_cast<const char *>(bytes), count);
+                return;
+            }
+        }
+        std::memcpy(buffer.get() + used, bytes, count);
+        used += count;
     }
 
     void flush() override
     {
+        writeAll(buffer.get(), used);
+        used = 0;
+    }
+
+    bool ok() const { return !failed; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 18;
+
+    void writeAll(const char *bytes, std::size_t count)
+    {
         std::size_t written = 0;
-        while (!failed && written < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + written, buffer.size() - written);
+        while (!failed && written < count) {
+            const ssize_t n = ::write(fd, bytes + written, count - written);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -199,15 +219,11 @@ public:
             else
                 written += static_cast<std::size_t>(n);
         }
-        buffer.clear();
     }
 
-    bool ok() const { return !failed; }
-
-private:
-    static constexpr std::size_t kFlushSize = 1 << 16;
     int fd;
-    std::string buffer;
+    std::unique_ptr<char[]> buffer;
+    std::size_t used = 0;
     bool failed = false;
 };
 
@@ -411,12 +427,14 @@ std::string quoteString(std::string const &text)
 
 namespace {
 
-/// Appends a child element named tag holding one text node.
+/// Appends a child element named tag holding one text node. The element is
+/// attached while it is still empty: the library checks a node that has
+/// children against every ancestor of its new parent, an empty one not.
 void appendText(DOMDocument *doc, DOMElement *parent, const char *tag, const WideText &value)
 {
     DOMElement *element = doc->createElement(WideText(tag).get());
-    element->appendChild(doc->createTextNode(value.get()));
     parent->appendChild(element);
+    element->appendChild(doc->createTextNode(value.get()));
 }
 
 } // namespace
