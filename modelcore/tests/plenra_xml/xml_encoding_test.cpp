@@ -811,6 +811,22 @@ TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
         appendReals(doc.get(), holder, "reals", values.data(), values.size());
         EXPECT_EQ(getChildText(holder, "reals"), joined(values));
     }
+    // Whole numbers, around the six digits and the limits of an int.
+    std::vector<double> wholes = {0.0,       -0.0,      1,        -1,           999999,        -999999,
+                                  1e6,       -1e6,      999999.5, -999999.5,    999998.9999999, 0.5,
+                                  -0.5,      123456,    2147483647.0, -2147483648.0, 4294967296.0, 1e300};
+    std::uniform_int_distribution<int> whole(-2000000, 2000000);
+    for (int i = 0; i < 2000; ++i)
+        wholes.push_back(whole(random));
+    for (const double value : wholes) {
+        DOMElement *holder = createElement(doc.get(), "holder");
+        root->appendChild(holder);
+        appendReal(doc.get(), holder, "real", value);
+        EXPECT_EQ(getChildText(holder, "real"), sixDigits(value)) << value;
+        const double values[] = {value, 1, -0.0};
+        appendReals(doc.get(), holder, "reals", values, 3);
+        EXPECT_EQ(getChildText(holder, "reals"), joined({value, 1, -0.0})) << value;
+    }
     std::locale::global(previous);
 }
 
