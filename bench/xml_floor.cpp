@@ -368,12 +368,9 @@ void WriteBesideBareBuild(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ReadBesideBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-// Writing runs long enough for a median of several iterations up to 10k bodies.
-BENCHMARK(WriteBesideBareBuild)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->MinTime(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Every size is the median of several iterations: small sizes run for a few
+// seconds, and 100k bodies, where one iteration takes seconds, three times.
+BENCHMARK(ReadBesideBareParse)->Arg(1000)->Arg(10000)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBesideBareParse)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBesideBareBuild)->Arg(1000)->Arg(10000)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBesideBareBuild)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
