@@ -1,19 +1,116 @@
 #include "conversion/conversion_state.hpp"
 
-#include <functional>
+#include <cstdint>
 
 namespace modelcore {
 
 const InstanceMap::Place InstanceMap::top;
 const InstanceMap::Place InstanceMap::none;
 
+namespace {
+
+/// Fewest slots of a table; a power of two like every size it grows to.
+const std::size_t kMinimumSlots = 16;
+
+/// Slots for the given number of entries at most half full, a power of two.
+std::size_t slotsFor(std::size_t entries)
+{
+    std::size_t slots = kMinimumSlots;
+    while (slots < 2 * entries)
+        slots *= 2;
+    return slots;
+}
+
+/// Spreads a key over the whole word: addresses differ mostly in their
+/// middle bits, and the table takes its slot from the bits of the mask.
+std::size_t mix(std::uint64_t key)
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return static_cast<std::size_t>(key);
+}
+
+std::uint64_t addressOf(const void *pointer)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
+}
+
+} // namespace
+
+ConnectedSet::ConnectedSet() : memberCount(0), hasEmpty(false) {}
+
+void ConnectedSet::reserve(std::size_t count)
+{
+    if (slotsFor(count) > slots.size())
+        rehash(slotsFor(count));
+}
+
+std::size_t ConnectedSet::slotOf(const VarnBase *element) const
+{
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = mix(addressOf(element)) & mask;
+    while (slots[slot] != nullptr && slots[slot] != element)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void ConnectedSet::rehash(std::size_t slotCount)
+{
+    std::vector<const VarnBase *> old(slotCount, nullptr);
+    old.swap(slots);
+    for (const VarnBase *member : old) {
+        if (member != nullptr)
+            slots[slotOf(member)] = member;
+    }
+}
+
+bool ConnectedSet::insert(const boost::shared_ptr<VarnBase> &element)
+{
+    if (!element) {
+        const bool added = !hasEmpty;
+        hasEmpty = true;
+        return added;
+    }
+    if (slots.empty() || 2 * (memberCount + 1) > slots.size())
+        rehash(slotsFor(memberCount + 1));
+    const std::size_t slot = slotOf(element.get());
+    if (slots[slot] != nullptr)
+        return false;
+    slots[slot] = element.get();
+    ++memberCount;
+    return true;
+}
+
+std::size_t ConnectedSet::count(const boost::shared_ptr<VarnBase> &element) const
+{
+    if (!element)
+        return hasEmpty ? 1 : 0;
+    if (slots.empty())
+        return 0;
+    return slots[slotOf(element.get())] != nullptr ? 1 : 0;
+}
+
 InstanceMap::InstanceMap() : elements(1) {}
 
-std::size_t InstanceMap::StepHash::operator()(const Step &step) const
+std::size_t InstanceMap::slotOf(Place parent, const CadModelRef *instance) const
 {
-    std::size_t seed = std::hash<const CadModelRef *>()(step.instance);
-    boost::hash_combine(seed, step.parent);
-    return seed;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t slot = mix(addressOf(instance) ^ (static_cast<std::uint64_t>(parent) << 40)) & mask;
+    while (slots[slot].place != none &&
+           (slots[slot].parent != parent || slots[slot].instance != instance))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void InstanceMap::rehash(std::size_t slotCount)
+{
+    std::vector<Slot> old(slotCount, Slot{nullptr, none, none});
+    old.swap(slots);
+    for (const Slot &entry : old) {
+        if (entry.place != none)
+            slots[slotOf(entry.parent, entry.instance)] = entry;
+    }
 }
 
 boost::shared_ptr<VarnBase> &InstanceMap::operator[](const InstancePlacement &placement)
@@ -26,7 +123,8 @@ boost::shared_ptr<VarnBase> &InstanceMap::operator[](const InstancePlacement &pl
 
 void InstanceMap::reserve(std::size_t placeCount)
 {
-    places.reserve(placeCount);
+    if (slotsFor(placeCount) > slots.size())
+        rehash(slotsFor(placeCount));
     elements.reserve(placeCount + 1);
 }
 
@@ -40,18 +138,22 @@ std::size_t InstanceMap::count(const InstancePlacement &placement) const
 
 InstanceMap::Place InstanceMap::enter(Place parent, const CadModelRef *instance)
 {
-    const auto entered = places.emplace(Step{parent, instance}, static_cast<Place>(elements.size()));
-    if (entered.second)
-        elements.emplace_back();
-    return entered.first->second;
+    // The top's element is not a numbered place: one slot per other element.
+    if (slots.empty() || 2 * elements.size() > slots.size())
+        rehash(slotsFor(elements.size()));
+    Slot &slot = slots[slotOf(parent, instance)];
+    if (slot.place != none)
+        return slot.place;
+    slot = Slot{instance, parent, static_cast<Place>(elements.size())};
+    elements.emplace_back();
+    return slot.place;
 }
 
 InstanceMap::Place InstanceMap::find(Place parent, const CadModelRef *instance) const
 {
-    if (parent == none)
+    if (parent == none || slots.empty())
         return none;
-    const auto found = places.find(Step{parent, instance});
-    return found == places.end() ? none : found->second;
+    return slots[slotOf(parent, instance)].place;
 }
 
 const boost::shared_ptr<VarnBase> &InstanceMap::elementAt(Place place) const
