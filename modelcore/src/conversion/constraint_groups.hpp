@@ -3,6 +3,8 @@
 // The constraint groups of one conversion, found by key while the
 // constraints are collected and visited in key order afterwards.
 
+#include "modelcore/export.hpp"
+
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -25,7 +27,7 @@ class ConstrainToJoint;
 /// Keys lie back to back in one array and the groups in blocks of many, so a
 /// new group costs no allocation of its own and the visit walks memory in
 /// the order the groups were made.
-class ConstraintGroups {
+class MODELCORE_API ConstraintGroups {
 public:
     /// A key as collectConstraints writes it.
     typedef std::vector<std::uint64_t> Key;

@@ -1,5 +1,7 @@
 #include "conversion/conversion_state.hpp"
 
+#include "modelcore/cad_model_ref.hpp"
+
 #include <cstdint>
 
 namespace modelcore {
@@ -11,6 +13,11 @@ namespace {
 
 /// Fewest slots of a table; a power of two like every size it grows to.
 const std::size_t kMinimumSlots = 16;
+
+/// Sequence numbers per place that the array of first places may span:
+/// instances are made among their constraints and other objects.
+const std::uint64_t kSequencesPerPlace = 8;
+const std::uint64_t kSequenceSlack = 1024;
 
 /// Slots for the given number of entries at most half full, a power of two.
 std::size_t slotsFor(std::size_t entries)
@@ -91,7 +98,7 @@ std::size_t ConnectedSet::count(const boost::shared_ptr<VarnBase> &element) cons
     return slots[slotOf(element.get())] != nullptr ? 1 : 0;
 }
 
-InstanceMap::InstanceMap() : elements(1) {}
+InstanceMap::InstanceMap() : firstSequence(0), elements(1) {}
 
 std::size_t InstanceMap::slotOf(Place parent, const CadModelRef *instance) const
 {
@@ -121,6 +128,33 @@ boost::shared_ptr<VarnBase> &InstanceMap::operator[](const InstancePlacement &pl
     return elements[place];
 }
 
+InstanceMap::FirstPlace *InstanceMap::firstPlaceOf(const CadModelRef *instance)
+{
+    if (instance == nullptr || firstPlaces.empty())
+        return nullptr;
+    // Below the first number the difference wraps past every index.
+    const std::uint64_t index = instance->getCreationSequence() - firstSequence;
+    return index < firstPlaces.size() ? &firstPlaces[static_cast<std::size_t>(index)] : nullptr;
+}
+
+const InstanceMap::FirstPlace *InstanceMap::firstPlaceOf(const CadModelRef *instance) const
+{
+    return const_cast<InstanceMap *>(this)->firstPlaceOf(instance);
+}
+
+void InstanceMap::reserve(std::size_t placeCount, std::uint64_t first, std::uint64_t last)
+{
+    const bool fresh = elements.size() == 1 && firstPlaces.empty();
+    if (fresh && first <= last &&
+        last - first < kSequencesPerPlace * placeCount + kSequenceSlack) {
+        firstSequence = first;
+        firstPlaces.assign(static_cast<std::size_t>(last - first + 1), FirstPlace{none, none});
+        elements.reserve(placeCount + 1);
+        return;
+    }
+    reserve(placeCount);
+}
+
 void InstanceMap::reserve(std::size_t placeCount)
 {
     if (slotsFor(placeCount) > slots.size())
@@ -138,7 +172,16 @@ std::size_t InstanceMap::count(const InstancePlacement &placement) const
 
 InstanceMap::Place InstanceMap::enter(Place parent, const CadModelRef *instance)
 {
-    // The top's element is not a numbered place: one slot per other element.
+    if (FirstPlace *first = firstPlaceOf(instance)) {
+        if (first->place == none) {
+            *first = FirstPlace{parent, static_cast<Place>(elements.size())};
+            elements.emplace_back();
+            return first->place;
+        }
+        if (first->parent == parent)
+            return first->place;
+    }
+    // At most one slot per element other than the top's.
     if (slots.empty() || 2 * elements.size() > slots.size())
         rehash(slotsFor(elements.size()));
     Slot &slot = slots[slotOf(parent, instance)];
@@ -151,7 +194,15 @@ InstanceMap::Place InstanceMap::enter(Place parent, const CadModelRef *instance)
 
 InstanceMap::Place InstanceMap::find(Place parent, const CadModelRef *instance) const
 {
-    if (parent == none || slots.empty())
+    if (parent == none)
+        return none;
+    if (const FirstPlace *first = firstPlaceOf(instance)) {
+        // An instance's first place is always numbered here, so without one
+        // it has none.
+        if (first->place == none || first->parent == parent)
+            return first->place;
+    }
+    if (slots.empty())
         return none;
     return slots[slotOf(parent, instance)].place;
 }

@@ -95,6 +95,13 @@ public:
 
     /// Makes room for the given number of places, so that recording them never rehashes.
     void reserve(std::size_t placeCount);
+    /// As reserve(placeCount), for instances whose creation sequence numbers
+    /// all lie from firstSequence to lastSequence. When that range is not
+    /// much wider than the count, the first place of each instance is kept
+    /// in an array indexed by the number, so that places looked up in the
+    /// order the instances were made are read one after another. Only
+    /// before the first place is numbered.
+    void reserve(std::size_t placeCount, std::uint64_t firstSequence, std::uint64_t lastSequence);
     /// The place of instance inside parent, numbered on first use.
     Place enter(Place parent, const CadModelRef *instance);
     /// The place of instance inside parent; none when it was never numbered or parent is none.
@@ -112,11 +119,25 @@ private:
         Place place;
     };
 
+    /// The first place of an instance, numbered by its creation sequence.
+    struct FirstPlace {
+        Place parent;
+        Place place;
+    };
+
     /// The slot that holds (parent, instance) or the free slot where it would go.
     std::size_t slotOf(Place parent, const CadModelRef *instance) const;
     void rehash(std::size_t slotCount);
+    /// The instance's entry in firstPlaces; null when its number is outside them.
+    FirstPlace *firstPlaceOf(const CadModelRef *instance);
+    const FirstPlace *firstPlaceOf(const CadModelRef *instance) const;
 
+    /// Places not in firstPlaces: every place when it is empty, else the
+    /// further places of instances placed more than once.
     std::vector<Slot> slots;
+    /// Indexed by creation sequence minus firstSequence; place none: not yet numbered.
+    std::vector<FirstPlace> firstPlaces;
+    std::uint64_t firstSequence;
     /// Indexed by place; the top's entry first.
     std::vector<boost::shared_ptr<VarnBase>> elements;
 };
