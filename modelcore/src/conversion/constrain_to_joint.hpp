@@ -62,7 +62,7 @@ public:
     /// Number of classified constraints.
     std::size_t getRecordCount() const { return records.size(); }
     /// The record at the index, in the order added; the index must be below the count.
-    const ConstraintRecord &getRecordAt(std::size_t index) const { return *records[index]; }
+    const ConstraintRecord &getRecordAt(std::size_t index) const { return records[index]; }
 
     /// The body of one constraint side and its weld point; may create the
     /// root body of a subsystem.
@@ -97,15 +97,15 @@ private:
                                                    ConnectedSet &connectedSet,
                                                    const Constrain &deciding, int32_t route,
                                                    const std::string &details,
-                                                   const std::string &nodeId, int &result);
+                                                   std::string nodeId, int &result);
     boost::shared_ptr<Joint> combineConstraints(boost::shared_ptr<VarnModel> model,
                                                 const ElementMap &elementMap,
                                                 const InstanceMap &instanceMap,
                                                 ConnectedSet &connectedSet,
-                                                const std::string &nodeId, int &result);
+                                                std::string nodeId, int &result);
 
     boost::shared_ptr<CadModel> assembly;
-    std::vector<std::unique_ptr<ConstraintRecord>> records;
+    std::vector<ConstraintRecord> records;
     std::string errorLog;
     AssemComp path;
 };

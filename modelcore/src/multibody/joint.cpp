@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -55,7 +56,7 @@ Joint::Joint(boost::shared_ptr<VarnModel> model, boost::shared_ptr<VarnBase> bas
     followerEnd->setPosition(followerPosition);
     baseFrame = boost::make_shared<FrameRef>(baseEnd);
     followerFrame = boost::make_shared<FrameRef>(followerEnd);
-    setNodeID(nodeID);
+    setNodeID(std::move(nodeID));
 }
 
 Joint::Joint(const std::string &name, boost::shared_ptr<FrameRef> base,
@@ -165,7 +166,7 @@ Joint *Joint::varnCreateWeldJoint(boost::shared_ptr<VarnModel> model,
     const double *position =
         (!isBody(base) && isBody(follower)) ? followerPosition : basePosition;
     std::unique_ptr<Joint> joint(
-        new Joint(model, base, follower, position, position, units, nodeID));
+        new Joint(model, base, follower, position, position, units, std::move(nodeID)));
     joint->addPrimitive(TAVIT_PRIM_WELD, varnNullAxis, kWorld);
     joint->type = TAVIT_JOINT_WELD;
     return joint.release();
@@ -178,7 +179,7 @@ Joint *Joint::varnCreateSixDOFJoint(boost::shared_ptr<VarnModel> model,
                                     TavitLengthUnit units, std::string nodeID) {
     static const double kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     std::unique_ptr<Joint> joint(
-        new Joint(model, base, follower, basePosition, followerPosition, units, nodeID));
+        new Joint(model, base, follower, basePosition, followerPosition, units, std::move(nodeID)));
     for (const auto &axis : kAxes)
         joint->addPrimitive(TAVIT_PRIM_PRISMATIC, axis, kWorld);
     joint->addPrimitive(TAVIT_PRIM_SPHERICAL, varnNullAxis, kWorld);
