@@ -72,7 +72,10 @@ Joint::~Joint() = default;
 
 std::string Joint::composeName(const boost::shared_ptr<VarnBase> &base,
                                const boost::shared_ptr<VarnBase> &follower) {
-    return base->getName() + "--" + follower->getName();
+    std::string name;
+    name.reserve(base->getName().size() + 2 + follower->getName().size());
+    name.append(base->getName()).append("--").append(follower->getName());
+    return name;
 }
 
 boost::shared_ptr<Frame> Joint::attachEndFrame(VarnModel *model,
