@@ -56,7 +56,7 @@ void writeSideKey(ConstraintGroups::Key &key, const AssemComp *component, const 
     }
     std::size_t depth = 0;
     const boost::shared_ptr<const CadModelRef> identity =
-        resolveComponentBody(*component, elementMap, instanceMap, &assemblyPlacement, &depth).second;
+        resolveComponentInstance(*component, elementMap, instanceMap, &assemblyPlacement, &depth);
     appendKeyPart(key, identity.get());
     if (!identity)
         return;

@@ -1,6 +1,7 @@
 #include "conversion/conversion_state.hpp"
 
 #include "modelcore/cad_model_ref.hpp"
+#include "modelcore/subsystem.hpp"
 
 #include <cstdint>
 
@@ -98,7 +99,7 @@ std::size_t ConnectedSet::count(const boost::shared_ptr<VarnBase> &element) cons
     return slots[slotOf(element.get())] != nullptr ? 1 : 0;
 }
 
-InstanceMap::InstanceMap() : firstSequence(0), elements(1) {}
+InstanceMap::InstanceMap() : firstSequence(0), elements(1), nonSubsystems(1, false) {}
 
 std::size_t InstanceMap::slotOf(Place parent, const CadModelRef *instance) const
 {
@@ -125,6 +126,7 @@ boost::shared_ptr<VarnBase> &InstanceMap::operator[](const InstancePlacement &pl
     Place place = top;
     for (const CadModelRef *instance : placement)
         place = enter(place, instance);
+    nonSubsystems[place] = false;
     return elements[place];
 }
 
@@ -150,6 +152,7 @@ void InstanceMap::reserve(std::size_t placeCount, std::uint64_t first, std::uint
         firstSequence = first;
         firstPlaces.assign(static_cast<std::size_t>(last - first + 1), FirstPlace{none, none});
         elements.reserve(placeCount + 1);
+        nonSubsystems.reserve(placeCount + 1);
         return;
     }
     reserve(placeCount);
@@ -160,6 +163,7 @@ void InstanceMap::reserve(std::size_t placeCount)
     if (slotsFor(placeCount) > slots.size())
         rehash(slotsFor(placeCount));
     elements.reserve(placeCount + 1);
+    nonSubsystems.reserve(placeCount + 1);
 }
 
 std::size_t InstanceMap::count(const InstancePlacement &placement) const
@@ -175,6 +179,7 @@ InstanceMap::Place InstanceMap::enter(Place parent, const CadModelRef *instance)
     if (FirstPlace *first = firstPlaceOf(instance)) {
         if (first->place == none) {
             *first = FirstPlace{parent, static_cast<Place>(elements.size())};
+            nonSubsystems.push_back(false);
             elements.emplace_back();
             return first->place;
         }
@@ -188,6 +193,7 @@ InstanceMap::Place InstanceMap::enter(Place parent, const CadModelRef *instance)
     if (slot.place != none)
         return slot.place;
     slot = Slot{instance, parent, static_cast<Place>(elements.size())};
+    nonSubsystems.push_back(false);
     elements.emplace_back();
     return slot.place;
 }
@@ -215,7 +221,14 @@ const boost::shared_ptr<VarnBase> &InstanceMap::elementAt(Place place) const
 
 void InstanceMap::record(Place place, boost::shared_ptr<VarnBase> element)
 {
+    const bool nonSubsystem = element && !dynamic_cast<const Subsystem *>(element.get());
     elements.at(place) = std::move(element);
+    nonSubsystems[place] = nonSubsystem;
+}
+
+bool InstanceMap::holdsNonSubsystem(Place place) const
+{
+    return place < nonSubsystems.size() && nonSubsystems[place];
 }
 
 } // namespace modelcore

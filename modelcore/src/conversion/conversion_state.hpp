@@ -110,6 +110,10 @@ public:
     const boost::shared_ptr<VarnBase> &elementAt(Place place) const;
     /// Records the element at a place that enter gave.
     void record(Place place, boost::shared_ptr<VarnBase> element);
+    /// Whether the element at a place was recorded by record and is not a
+    /// Subsystem: then callers that need only to know there is one need not
+    /// read the element itself.
+    bool holdsNonSubsystem(Place place) const;
 
 private:
     /// One numbered place: instance inside parent; place none marks a free slot.
@@ -140,6 +144,9 @@ private:
     std::uint64_t firstSequence;
     /// Indexed by place; the top's entry first.
     std::vector<boost::shared_ptr<VarnBase>> elements;
+    /// Indexed by place: whether record found the element not to be a
+    /// Subsystem. Cleared where operator[] hands out the element to set.
+    std::vector<bool> nonSubsystems;
 };
 
 } // namespace modelcore

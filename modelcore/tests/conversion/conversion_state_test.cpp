@@ -4,6 +4,7 @@
 
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/cad_model_ref.hpp"
+#include "modelcore/subsystem.hpp"
 #include "modelcore/varn_base.hpp"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,18 @@ TEST(InstanceMap, PlacesAreTheSameWhateverTheTableIsSizedBy) {
         EXPECT_EQ(1u, map.count({leg.get(), bolt.get()}));
         EXPECT_EQ(0u, map.count({arm.get(), bolt.get()}));
         EXPECT_EQ(0u, map.count({bolt.get()}));
+
+        // Whether an element is known not to be a subsystem follows what was
+        // recorded last; an element handed out to be set is not known.
+        EXPECT_TRUE(map.holdsNonSubsystem(boltInLeg));
+        map.record(boltInLeg, boost::make_shared<modelcore::Subsystem>("sub"));
+        EXPECT_FALSE(map.holdsNonSubsystem(boltInLeg));
+        map.record(boltInArm, element);
+        EXPECT_TRUE(map.holdsNonSubsystem(boltInArm));
+        map[{arm.get(), bolt.get()}] = boost::make_shared<modelcore::Subsystem>("sub");
+        EXPECT_FALSE(map.holdsNonSubsystem(boltInArm));
+        EXPECT_FALSE(map.holdsNonSubsystem(armPlace));
+        EXPECT_FALSE(map.holdsNonSubsystem(InstanceMap::none));
     }
 }
 
