@@ -182,6 +182,8 @@ boost::shared_ptr<Joint> ConstrainToJoint::routeSingleConstraint(
     const std::string &name2 = sideName(deciding.getBody2Comp(), *assembly);
     const ResolvedSide side1 = resolveBody(elementMap, instanceMap, deciding.getBody1Comp());
     const ResolvedSide side2 = resolveBody(elementMap, instanceMap, deciding.getBody2Comp());
+    connectedSet.prefetch(side1.body);
+    connectedSet.prefetch(side2.body);
     std::string details = screeningDetails;
     const bool connector = route >= constraint_code::kMasslessConnectorRR &&
                            route <= constraint_code::kMasslessConnectorSS;
@@ -239,6 +241,8 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
     const std::string &name2 = sideName(first.getBody2Comp(), *assembly);
     const ResolvedSide side1 = resolveBody(elementMap, instanceMap, first.getBody1Comp());
     const ResolvedSide side2 = resolveBody(elementMap, instanceMap, first.getBody2Comp());
+    connectedSet.prefetch(side1.body);
+    connectedSet.prefetch(side2.body);
 
     // A side without a component names itself by the body it stands for; the
     // other side keeps its own text, so two joints of different parts with

@@ -44,7 +44,7 @@ void makeRoom(std::vector<Element> &vector, std::size_t count)
 
 } // namespace
 
-ConstraintGroups::ConstraintGroups() : usedInBlock(kGroupsPerBlock) {}
+ConstraintGroups::ConstraintGroups() : usedInBlock(kGroupsPerBlock), lastFound(0) {}
 
 ConstraintGroups::~ConstraintGroups()
 {
@@ -97,12 +97,17 @@ ConstrainToJoint &ConstraintGroups::groupOf(const Key &key,
                                             const boost::shared_ptr<CadModel> &assembly,
                                             const AssemComp &path)
 {
+    // The constraints of one pair mostly follow each other.
+    if (lastFound < entries.size() && keyEquals(entries[lastFound], key))
+        return *entries[lastFound].group;
     if (2 * (entries.size() + 1) > slots.size())
         rehash(std::max(kMinimumSlots, 2 * slots.size()));
     const std::uint64_t hash = hashOf(key);
     Slot &slot = slots[slotOf(key, hash)];
-    if (slot.entryPlusOne != 0)
-        return *entries[slot.entryPlusOne - 1].group;
+    if (slot.entryPlusOne != 0) {
+        lastFound = slot.entryPlusOne - 1;
+        return *entries[lastFound].group;
+    }
 
     // Room first, so that once the group is made nothing can fail to record it.
     makeRoom(entries, 1);
@@ -114,6 +119,7 @@ ConstrainToJoint &ConstraintGroups::groupOf(const Key &key,
     entryHashes.push_back(hash);
     keyWords.insert(keyWords.end(), key.begin(), key.end());
     slot = Slot{static_cast<std::uint32_t>(entries.size()), tagOf(hash)};
+    lastFound = entries.size() - 1;
     return *group;
 }
 

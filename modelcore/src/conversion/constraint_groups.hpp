@@ -70,6 +70,8 @@ private:
     /// Raw room for groups, each block a whole number of them.
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
     std::size_t usedInBlock;
+    /// The entry found or made last; past the end while there is none.
+    std::size_t lastFound;
 };
 
 } // namespace modelcore

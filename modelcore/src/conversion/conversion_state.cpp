@@ -99,6 +99,12 @@ std::size_t ConnectedSet::count(const boost::shared_ptr<VarnBase> &element) cons
     return slots[slotOf(element.get())] != nullptr ? 1 : 0;
 }
 
+void ConnectedSet::prefetch(const boost::shared_ptr<VarnBase> &element) const
+{
+    if (element && !slots.empty())
+        __builtin_prefetch(&slots[mix(addressOf(element.get())) & (slots.size() - 1)]);
+}
+
 InstanceMap::InstanceMap() : firstSequence(0), elements(1), nonSubsystems(1, false) {}
 
 std::size_t InstanceMap::slotOf(Place parent, const CadModelRef *instance) const

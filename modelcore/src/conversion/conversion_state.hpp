@@ -42,6 +42,9 @@ public:
     bool insert(const boost::shared_ptr<VarnBase> &element);
     /// 1 when the object is a member, else 0.
     std::size_t count(const boost::shared_ptr<VarnBase> &element) const;
+    /// Starts reading where the object would be, ahead of entering it or
+    /// asking about it, so that the work in between hides the wait for memory.
+    void prefetch(const boost::shared_ptr<VarnBase> &element) const;
     /// Number of members.
     std::size_t size() const { return memberCount + (hasEmpty ? 1 : 0); }
     /// Whether there is no member.
