@@ -87,10 +87,7 @@ void addFreeAxisPrimitives(Joint &joint, const DofFrame &frame, TavitPrimType ty
 } // namespace
 
 ConstrainToJoint::ConstrainToJoint(boost::shared_ptr<CadModel> assembly, const AssemComp &path)
-    : assembly(assembly), path(path) {
-    // Most groups join one pair by two constraints.
-    records.reserve(2);
-}
+    : assembly(assembly), path(path) {}
 
 ConstrainToJoint::~ConstrainToJoint() = default;
 

@@ -7,6 +7,7 @@
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/export.hpp"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -105,7 +106,8 @@ private:
                                                 std::string nodeId, int &result);
 
     boost::shared_ptr<CadModel> assembly;
-    std::vector<ConstraintRecord> records;
+    /// Most groups join one pair by one or two constraints: those stay in the group.
+    boost::container::small_vector<ConstraintRecord, 2> records;
     std::string errorLog;
     AssemComp path;
 };

@@ -54,8 +54,15 @@ ConstraintGroups::~ConstraintGroups()
 
 bool ConstraintGroups::keyEquals(const Entry &entry, const Key &key) const
 {
-    return entry.keyLength == key.size() &&
-           std::equal(key.begin(), key.end(), keyWords.begin() + entry.keyStart);
+    if (entry.keyLength != key.size())
+        return false;
+    // Keys are a few words: a loop beats a call to compare memory.
+    const std::uint64_t *stored = keyWords.data() + entry.keyStart;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (stored[i] != key[i])
+            return false;
+    }
+    return true;
 }
 
 std::size_t ConstraintGroups::slotOf(const Key &key, std::uint64_t hash) const
@@ -135,9 +142,10 @@ std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
     }
     const auto keyBegin = [this](const Entry &entry) { return keyWords.begin() + entry.keyStart; };
     std::sort(order.begin(), order.end(), [&](const SortEntry &left, const SortEntry &right) {
-        if (!std::equal(left.lead, left.lead + 3, right.lead))
-            return std::lexicographical_compare(left.lead, left.lead + 3, right.lead,
-                                                right.lead + 3);
+        for (int i = 0; i < 3; ++i) {
+            if (left.lead[i] != right.lead[i])
+                return left.lead[i] < right.lead[i];
+        }
         const Entry &l = entries[left.entry];
         const Entry &r = entries[right.entry];
         return std::lexicographical_compare(keyBegin(l), keyBegin(l) + l.keyLength, keyBegin(r),
