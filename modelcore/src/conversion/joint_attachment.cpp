@@ -22,8 +22,8 @@ const double kParallelLinesThreshold = 2.220446049250313e-16;
 const std::size_t kLogRuleLength = 81;
 
 // A subsystem stands in a joint through its root body, made on first use.
-boost::shared_ptr<VarnBase> bodyOf(const boost::shared_ptr<VarnBase> &element) {
-    const boost::shared_ptr<Subsystem> subsystem = boost::dynamic_pointer_cast<Subsystem>(element);
+boost::shared_ptr<VarnBase> bodyOf(boost::shared_ptr<VarnBase> element) {
+    Subsystem *const subsystem = dynamic_cast<Subsystem *>(element.get());
     if (!subsystem)
         return element;
     const CadUnit &unit = s_getDefaultCadUnit();
@@ -169,7 +169,7 @@ resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
         return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
     if (depth)
         *depth = found;
-    return std::make_pair(bodyOf(element), component.getCadModelRefAt(found));
+    return std::make_pair(bodyOf(std::move(element)), component.getCadModelRefAt(found));
 }
 
 boost::shared_ptr<const CadModelRef>

@@ -17,12 +17,14 @@ namespace {
 
 const char *const kWorld = "WORLD";
 
+// Asked of the raw pointer: a cast to a shared pointer would count a
+// further owner up and down for nothing.
 bool isBody(const boost::shared_ptr<VarnBase> &end) {
-    return boost::dynamic_pointer_cast<Body>(end) != nullptr;
+    return dynamic_cast<const Body *>(end.get()) != nullptr;
 }
 
 bool isGround(const boost::shared_ptr<VarnBase> &end) {
-    return boost::dynamic_pointer_cast<Ground>(end) != nullptr;
+    return dynamic_cast<const Ground *>(end.get()) != nullptr;
 }
 
 /// Rejects, before anything is attached, what the constructor cannot join.
