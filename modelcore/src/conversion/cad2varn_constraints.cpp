@@ -104,7 +104,7 @@ void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const E
         writeSideKey(keys.side1, constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap);
         writeSideKey(keys.side2, constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap);
         writeGroupKey(keys.group, keys.side1, keys.side2);
-        groups.groupOf(keys.group, assembly, instancePath).addConstrain(constrain);
+        groups.groupOf(keys.group, assembly, instancePath).addConstrain(std::move(constrain));
     }
 }
 
