@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -128,6 +129,22 @@ void reportPerInstance(benchmark::State &state, int count)
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+/// Page faults the process has taken so far that needed no disk.
+long minorFaults()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+/// Fresh pages touched per instance by the timed passes: near 0 when they
+/// reuse the memory of the untimed pass, as they should.
+void reportFaultsPerInstance(benchmark::State &state, int count, long faults)
+{
+    state.counters["faults_per_instance"] =
+        static_cast<double>(faults) / static_cast<double>(state.iterations()) / count;
+}
+
 void BM_ConvertAndWriteChain(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -156,6 +173,7 @@ void BM_ConvertChain(benchmark::State &state)
     const boost::shared_ptr<CadModel> top = chainAssembly(count);
     // One untimed conversion first, whose pages the timed ones reuse.
     modelcore::Cad2Varn(top, "bench", "chain", "today", "bench", "Chain").convertToVarnModel();
+    const long faultsBefore = minorFaults();
     for (auto _ : state) {
         modelcore::Cad2Varn converter(top, "bench", "chain", "today", "bench", "Chain");
         if (converter.convertToVarnModel() != TAVIT_OK) {
@@ -165,6 +183,7 @@ void BM_ConvertChain(benchmark::State &state)
         benchmark::DoNotOptimize(converter.getVarnModel());
     }
     reportPerInstance(state, count);
+    reportFaultsPerInstance(state, count, minorFaults() - faultsBefore);
 }
 
 } // namespace

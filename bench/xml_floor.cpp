@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <limits>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -21,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/LocalFileFormatTarget.hpp>
@@ -65,9 +65,12 @@ void countedRelease(void *block) noexcept
 /// that neither side's time depends on what the other left behind: without
 /// this, a parse that follows a read holding little memory pays the system
 /// for every page of its DOM again, and the floor looks slower than it is.
+/// Trimming is switched off whatever the size (-1): a threshold, even the
+/// largest one, still hands back the gigabytes a 100k-body DOM frees, and
+/// the side timed next then pays for every page it touches afresh.
 const bool heapKept = [] {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_TRIM_THRESHOLD, -1);
     return true;
 }();
 
@@ -126,13 +129,18 @@ boost::shared_ptr<VarnModel> makeChain(int count)
     return model;
 }
 
-/// A scratch folder for the benchmark's files, removed at the end.
+/// A scratch folder for the benchmark's files, removed at the end. It is in
+/// memory where the system has a memory file system: writing 300 MB files
+/// over and over onto a shared disk is then throttled by the disk, whose
+/// speed, not the XML library's or ours, would decide the 100k times.
 class ScratchFolder {
 public:
     ScratchFolder()
     {
-        char pattern[] = "/tmp/bench_xml_floor_XXXXXX";
-        path = mkdtemp(pattern);
+        struct stat info;
+        const bool inMemory = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) && ::access("/dev/shm", W_OK) == 0;
+        std::string pattern = std::string(inMemory ? "/dev/shm" : "/tmp") + "/bench_xml_floor_XXXXXX";
+        path = mkdtemp(&pattern[0]);
     }
     ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
     std::string path;
@@ -334,6 +342,13 @@ void WriteBesideBareBuild(benchmark::State &state)
     const DocumentRecipe recipe(*model);
     const std::string ourPath = folder.path + "/ours.xml";
     const std::string barePath = folder.path + "/bare.xml";
+    // One untimed write of each side first, as reading has: every timed one
+    // then reuses memory already in the process and replaces a file of its
+    // own size, at every size alike.
+    if (!recipe.build(barePath) || model->writeToXML(ourPath) != TAVIT_OK) {
+        state.SkipWithError("first write failed");
+        return;
+    }
     SideBySide times;
     for (auto _ : state) {
         const Clock::time_point floorStart = Clock::now();
@@ -353,5 +368,9 @@ void WriteBesideBareBuild(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ReadBesideBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteBesideBareBuild)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every size is the median of several iterations: small sizes run for a few
+// seconds, and 100k bodies, where one iteration takes seconds, three times.
+BENCHMARK(ReadBesideBareParse)->Arg(1000)->Arg(10000)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBesideBareParse)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBesideBareBuild)->Arg(1000)->Arg(10000)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteBesideBareBuild)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

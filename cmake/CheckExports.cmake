@@ -60,6 +60,9 @@ function(member_names out)
   endif()
   string(REGEX REPLACE "math3d::(Vector3_T|Transform3_T)<double>" "\\1" symbols "${symbols}")
   string(REGEX REPLACE "std::vector<([^<>,]+), std::allocator<[^<>,]+>>" "std::vector<\\1>" symbols "${symbols}")
+  # A compiler's clones of a member (its cold or specialised parts) are local
+  # copies, not members: the member itself is listed once without the tag.
+  string(REGEX REPLACE "[^\n]* \\[clone [^\n]*" "" symbols "${symbols}")
   # Brackets and semicolons would break the list below; no listed name holds one.
   string(REGEX REPLACE "[][;]" "_" symbols "${symbols}")
   string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" lines "${symbols}")

@@ -11,25 +11,36 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace modelcore {
 
 namespace {
 
-/// The instances that a conversion of assembly turns into elements: those it
-/// places and those of the flexible sub-assemblies below, counted first so
-/// that the conversion's tables are sized once instead of growing.
-std::size_t convertedInstanceCount(const CadModel &assembly)
-{
+/// The instances that a conversion of an assembly turns into elements: those
+/// it places and those of the flexible sub-assemblies below, with the range
+/// of their creation sequence numbers. Counted first so that the
+/// conversion's tables are sized once instead of growing.
+struct InstanceCensus {
     std::size_t count = 0;
+    std::uint64_t firstSequence = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t lastSequence = 0;
+};
+
+void countConvertedInstances(const CadModel &assembly, InstanceCensus &census)
+{
     for (std::size_t i = 0; i < assembly.getChildModelCount(); ++i) {
         const boost::shared_ptr<const CadModelRef> ref = assembly.getChildModelAt(i);
         if (!ref->getCadModel())
             continue;
-        ++count;
+        ++census.count;
+        census.firstSequence = std::min(census.firstSequence, ref->getCreationSequence());
+        census.lastSequence = std::max(census.lastSequence, ref->getCreationSequence());
         if (becomesSubsystem(*ref))
-            count += convertedInstanceCount(*ref->getCadModel());
+            countConvertedInstances(*ref->getCadModel(), census);
     }
-    return count;
 }
 
 } // namespace
@@ -70,14 +81,16 @@ TavitError Cad2Varn::convertToVarnModel()
     boost::shared_ptr<Subsystem> top = boost::make_shared<Subsystem>(modelName);
     boost::shared_ptr<VarnModel> model = boost::make_shared<VarnModel>(
         createdUsing, createdFrom, createdOn, createdBy, modelName, top);
-    const std::size_t instanceCount = convertedInstanceCount(*cadModel);
+    InstanceCensus census;
+    countConvertedInstances(*cadModel, census);
+    const std::size_t instanceCount = census.count;
     ElementMap elementMap;
     elementMap.reserve(instanceCount + 1);
     elementMap[cadModel] = top;
     top->setNodeID(modelName);
     model->setNodeID(modelName);
     InstanceMap instanceMap;
-    instanceMap.reserve(instanceCount);
+    instanceMap.reserve(instanceCount, census.firstSequence, census.lastSequence);
     ConnectedSet connectedSet;
     connectedSet.reserve(instanceCount + 2);
     AssemComp instancePath;

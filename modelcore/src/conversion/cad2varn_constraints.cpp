@@ -29,26 +29,21 @@ namespace modelcore {
 
 namespace {
 
-/// Sixteen upper-case hexadecimal digits; 0 stands for a side that resolved
-/// to nothing, so creation numbers are written one up.
-void appendKeyPart(std::string &key, const CadBase *identity)
+/// One side word: one above the creation number of the object, or 1 for a
+/// side that resolved to nothing, so that 0 is left to part two sides.
+void appendKeyPart(ConstraintGroups::Key &key, const CadBase *identity)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::uint64_t value = identity ? identity->getCreationSequence() + 1 : 0;
-    char text[16];
-    for (int i = 15; i >= 0; --i, value >>= 4)
-        text[i] = digits[value & 0xF];
-    key.append(text, 16);
+    key.push_back(identity ? identity->getCreationSequence() + 2 : 1);
 }
 
-/// The key text of one constraint side, written into key: the object that
+/// The key words of one constraint side, written into key: the object that
 /// stands for it (the deepest instance of its path that became an element of
 /// its own, or the constraining assembly for a side without a component),
 /// then the instances that place that object, so that the same instance
 /// object at two places (in a sub-assembly placed twice) gives two sides.
 /// Sides of one placement order by the creation of the object that stands
 /// for them.
-void writeSideKey(std::string &key, const AssemComp *component, const CadModel &assembly,
+void writeSideKey(ConstraintGroups::Key &key, const AssemComp *component, const CadModel &assembly,
                   const AssemComp &assemblyPlacement, const ElementMap &elementMap,
                   const InstanceMap &instanceMap)
 {
@@ -61,7 +56,7 @@ void writeSideKey(std::string &key, const AssemComp *component, const CadModel &
     }
     std::size_t depth = 0;
     const boost::shared_ptr<const CadModelRef> identity =
-        resolveComponentBody(*component, elementMap, instanceMap, &assemblyPlacement, &depth).second;
+        resolveComponentInstance(*component, elementMap, instanceMap, &assemblyPlacement, &depth);
     appendKeyPart(key, identity.get());
     if (!identity)
         return;
@@ -71,20 +66,23 @@ void writeSideKey(std::string &key, const AssemComp *component, const CadModel &
         appendKeyPart(key, component->getCadModelRefAt(i).get());
 }
 
-/// The two side keys joined, the smaller first. '/' sorts before every
-/// digit, so a side that is a prefix of another comes first, as a shorter
-/// placement should.
-void writeGroupKey(std::string &key, const std::string &side1, const std::string &side2)
+/// The two side keys joined by a 0 word, the smaller first. The 0 orders
+/// before every side word, so a side that is a prefix of another comes
+/// first, as a shorter placement should.
+void writeGroupKey(ConstraintGroups::Key &key, const ConstraintGroups::Key &side1,
+                   const ConstraintGroups::Key &side2)
 {
-    const bool inOrder = side1 <= side2;
-    key.assign(inOrder ? side1 : side2);
-    key += '/';
-    key += inOrder ? side2 : side1;
+    const bool inOrder = !(side2 < side1);
+    const ConstraintGroups::Key &first = inOrder ? side1 : side2;
+    const ConstraintGroups::Key &second = inOrder ? side2 : side1;
+    key.assign(first.begin(), first.end());
+    key.push_back(0);
+    key.insert(key.end(), second.begin(), second.end());
 }
 
-/// Reused key texts, so that finding the group of a constraint allocates nothing.
+/// Reused keys, so that finding the group of a constraint allocates nothing.
 struct KeyBuffers {
-    std::string side1, side2, group;
+    ConstraintGroups::Key side1, side2, group;
 };
 
 void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const ElementMap &elementMap,
@@ -106,7 +104,7 @@ void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const E
         writeSideKey(keys.side1, constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap);
         writeSideKey(keys.side2, constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap);
         writeGroupKey(keys.group, keys.side1, keys.side2);
-        groups.groupOf(keys.group, assembly, instancePath).addConstrain(constrain);
+        groups.groupOf(keys.group, assembly, instancePath).addConstrain(std::move(constrain));
     }
 }
 
@@ -118,32 +116,6 @@ boost::shared_ptr<Subsystem> groupSubsystem(const ConstrainToJoint &group, const
 }
 
 } // namespace
-
-ConstrainToJoint &ConstraintGroups::groupOf(const std::string &key, const boost::shared_ptr<CadModel> &assembly,
-                                            const AssemComp &path)
-{
-    const auto found = groups.find(key);
-    if (found != groups.end())
-        return *found->second;
-    boost::shared_ptr<ConstrainToJoint> &group = groups[key];
-    group = boost::make_shared<ConstrainToJoint>(assembly, path);
-    return *group;
-}
-
-std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
-{
-    std::vector<const std::pair<const std::string, boost::shared_ptr<ConstrainToJoint>> *> entries;
-    entries.reserve(groups.size());
-    for (const auto &entry : groups)
-        entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(),
-              [](const auto *left, const auto *right) { return left->first < right->first; });
-    std::vector<ConstrainToJoint *> ordered;
-    ordered.reserve(entries.size());
-    for (const auto *entry : entries)
-        ordered.push_back(entry->second.get());
-    return ordered;
-}
 
 TavitError collectConstraints(boost::shared_ptr<VarnModel>, boost::shared_ptr<CadModel> assembly,
                               ElementMap &elementMap, InstanceMap &instanceMap,

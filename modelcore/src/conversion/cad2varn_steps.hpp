@@ -4,6 +4,7 @@
 // takes the model and the conversion state explicitly and returns 0 on
 // success.
 
+#include "conversion/constraint_groups.hpp"
 #include "conversion/conversion_state.hpp"
 
 #include "modelcore/tavit_types.hpp"
@@ -11,7 +12,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace modelcore {
@@ -23,21 +23,6 @@ class CadModelRef;
 class ConstrainToJoint;
 class Subsystem;
 class VarnModel;
-
-/// Constraint groups keyed by the creation order of the two sides' identity
-/// objects, lower first, so that visiting them in key order is the same on
-/// every run. Found by hash while collecting, sorted once for the visit.
-class ConstraintGroups {
-public:
-    /// The group of the key, made for assembly at path on first use.
-    ConstrainToJoint &groupOf(const std::string &key, const boost::shared_ptr<CadModel> &assembly,
-                              const AssemComp &path);
-    /// Every group, in key order.
-    std::vector<ConstrainToJoint *> inKeyOrder() const;
-
-private:
-    std::unordered_map<std::string, boost::shared_ptr<ConstrainToJoint>> groups;
-};
 
 /// Fills subsystem from assembly, placed in the top assembly by instancePath:
 /// subsystems for flexible sub-assemblies, bodies with their frames, welds

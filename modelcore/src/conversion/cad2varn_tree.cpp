@@ -73,9 +73,15 @@ void scaledInertia(const double cadInertia[6], double scale, double inertia[9])
     }
 }
 
+/// Built in one buffer: two of these are made for every body.
 std::string autogenFrameId(const std::string &ownerId, const Frame &frame)
 {
-    return ownerId + "::" + frame.getName() + "(AUTOGEN)";
+    static const char kSeparator[] = "::";
+    static const char kAutogen[] = "(AUTOGEN)";
+    std::string id;
+    id.reserve(ownerId.size() + frame.getName().size() + sizeof kSeparator + sizeof kAutogen);
+    id.append(ownerId).append(kSeparator).append(frame.getName()).append(kAutogen);
+    return id;
 }
 
 void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,

@@ -12,6 +12,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <utility>
+
 namespace modelcore {
 
 namespace {
@@ -68,9 +70,10 @@ void insertConnected(ConnectedSet &connectedSet, const ResolvedSide &side1,
 
 boost::shared_ptr<Joint> makeWeld(const boost::shared_ptr<VarnModel> &model,
                                   const ResolvedSide &side1, const ResolvedSide &side2,
-                                  const std::string &nodeId, const std::string &status) {
+                                  std::string nodeId, const std::string &status) {
     boost::shared_ptr<Joint> weld(Joint::varnCreateWeldJoint(
-        model, side1.body, side2.body, side1.point, side2.point, defaultLengthUnit(), nodeId));
+        model, side1.body, side2.body, side1.point, side2.point, defaultLengthUnit(),
+        std::move(nodeId)));
     weld->setStatus(status);
     return weld;
 }
@@ -84,18 +87,15 @@ void addFreeAxisPrimitives(Joint &joint, const DofFrame &frame, TavitPrimType ty
 } // namespace
 
 ConstrainToJoint::ConstrainToJoint(boost::shared_ptr<CadModel> assembly, const AssemComp &path)
-    : assembly(assembly), path(path) {
-    // Most groups join one pair by two constraints.
-    records.reserve(2);
-}
+    : assembly(assembly), path(path) {}
 
 ConstrainToJoint::~ConstrainToJoint() = default;
 
 void ConstrainToJoint::addConstrain(boost::shared_ptr<Constrain const> constrain) {
     const ConstraintCodes codes =
         classifyConstraint(constrain->getType(), constrain->getBody1Type(), constrain->getBody2Type());
-    records.push_back(std::unique_ptr<ConstraintRecord>(
-        new ConstraintRecord{codes.translationCode, codes.rotationCode, constrain}));
+    records.push_back(
+        ConstraintRecord{codes.translationCode, codes.rotationCode, std::move(constrain)});
 }
 
 void ConstrainToJoint::toTopFrame(const double in[3], double out[3], bool direction) const {
@@ -105,11 +105,11 @@ void ConstrainToJoint::toTopFrame(const double in[3], double out[3], bool direct
 std::vector<DofConstraint> ConstrainToJoint::recordGeometry() const {
     std::vector<DofConstraint> geometry;
     geometry.reserve(records.size());
-    for (const std::unique_ptr<ConstraintRecord> &record : records) {
-        const Constrain &c = *record->constrain;
+    for (const ConstraintRecord &record : records) {
+        const Constrain &c = *record.constrain;
         DofConstraint entry;
-        entry.translationCode = record->translationCode;
-        entry.rotationCode = record->rotationCode;
+        entry.translationCode = record.translationCode;
+        entry.rotationCode = record.rotationCode;
         entry.geometryType[0] = c.getBody1Type();
         entry.geometryType[1] = c.getBody2Type();
         double inAssembly[4][3];
@@ -133,15 +133,15 @@ boost::shared_ptr<Joint> ConstrainToJoint::computeJoint(boost::shared_ptr<VarnMo
     result = TAVIT_OK;
     if (records.empty())
         return boost::shared_ptr<Joint>();
-    const Constrain &first = *records.front()->constrain;
+    const Constrain &first = *records.front().constrain;
     std::string nodeId;
     composeJointName(nodeId, elementMap, instanceMap, first.getBody1Comp(), first.getBody2Comp());
 
     Screening screening;
     int pointPointCount = 0;
-    for (const std::unique_ptr<ConstraintRecord> &record : records) {
-        const Constrain &c = *record->constrain;
-        int32_t route = record->rotationCode;
+    for (const ConstraintRecord &record : records) {
+        const Constrain &c = *record.constrain;
+        int32_t route = record.rotationCode;
         if (!kindInRange(c.getType())) {
             screening.details = kUnsupportedTypeDetails;
             route = constraint_code::kOutOfRange;
@@ -158,7 +158,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::computeJoint(boost::shared_ptr<VarnMo
             screening.details = kPointPointDetails;
         }
         if (route > 3) {
-            screening.deciding = record.get();
+            screening.deciding = &record;
             screening.route = route;
             break;
         }
@@ -166,18 +166,21 @@ boost::shared_ptr<Joint> ConstrainToJoint::computeJoint(boost::shared_ptr<VarnMo
     if (screening.deciding)
         return routeSingleConstraint(model, elementMap, instanceMap, connectedSet,
                                      *screening.deciding->constrain, screening.route,
-                                     screening.details, nodeId, result);
-    return combineConstraints(model, elementMap, instanceMap, connectedSet, nodeId, result);
+                                     screening.details, std::move(nodeId), result);
+    return combineConstraints(model, elementMap, instanceMap, connectedSet, std::move(nodeId),
+                              result);
 }
 
 boost::shared_ptr<Joint> ConstrainToJoint::routeSingleConstraint(
     boost::shared_ptr<VarnModel> model, const ElementMap &elementMap,
     const InstanceMap &instanceMap, ConnectedSet &connectedSet, const Constrain &deciding,
-    int32_t route, const std::string &screeningDetails, const std::string &nodeId, int &result) {
+    int32_t route, const std::string &screeningDetails, std::string nodeId, int &result) {
     const std::string &name1 = sideName(deciding.getBody1Comp(), *assembly);
     const std::string &name2 = sideName(deciding.getBody2Comp(), *assembly);
     const ResolvedSide side1 = resolveBody(elementMap, instanceMap, deciding.getBody1Comp());
     const ResolvedSide side2 = resolveBody(elementMap, instanceMap, deciding.getBody2Comp());
+    connectedSet.prefetch(side1.body);
+    connectedSet.prefetch(side2.body);
     std::string details = screeningDetails;
     const bool connector = route >= constraint_code::kMasslessConnectorRR &&
                            route <= constraint_code::kMasslessConnectorSS;
@@ -200,7 +203,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::routeSingleConstraint(
         toTopFrame(inAssembly[2], axis1, true);
         toTopFrame(inAssembly[3], axis2, true);
         joint = boost::make_shared<Joint>(model, side1.body, side2.body, loc1, loc2,
-                                          defaultLengthUnit(), nodeId);
+                                          defaultLengthUnit(), std::move(nodeId));
         if (route == constraint_code::kMasslessConnectorRR) {
             joint->addMassLessConnectorPrims(TAVIT_JOINT_MASSLESS_CONNECTOR_RR, axis1, kWorld,
                                              axis2, kWorld);
@@ -220,7 +223,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::routeSingleConstraint(
         const std::string status = "Could not solve for constraint between " + name1 + " and " +
                                    name2 + " because of CAD constraint " + deciding.getName();
         appendErrorLogEntry({name1, name2}, deciding.getName(), details);
-        joint = makeWeld(model, side1, side2, nodeId, status);
+        joint = makeWeld(model, side1, side2, std::move(nodeId), status);
     }
     insertConnected(connectedSet, side1, side2);
     return joint;
@@ -228,13 +231,15 @@ boost::shared_ptr<Joint> ConstrainToJoint::routeSingleConstraint(
 
 boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
     boost::shared_ptr<VarnModel> model, const ElementMap &elementMap,
-    const InstanceMap &instanceMap, ConnectedSet &connectedSet, const std::string &composedId,
+    const InstanceMap &instanceMap, ConnectedSet &connectedSet, std::string composedId,
     int &result) {
-    const Constrain &first = *records.front()->constrain;
+    const Constrain &first = *records.front().constrain;
     const std::string &name1 = sideName(first.getBody1Comp(), *assembly);
     const std::string &name2 = sideName(first.getBody2Comp(), *assembly);
     const ResolvedSide side1 = resolveBody(elementMap, instanceMap, first.getBody1Comp());
     const ResolvedSide side2 = resolveBody(elementMap, instanceMap, first.getBody2Comp());
+    connectedSet.prefetch(side1.body);
+    connectedSet.prefetch(side2.body);
 
     // A side without a component names itself by the body it stands for; the
     // other side keeps its own text, so two joints of different parts with
@@ -249,8 +254,8 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
         replacedId = joinSideTexts(sideText(first.getBody1Comp(), side1),
                                    sideText(first.getBody2Comp(), side2));
     }
-    const std::string &nodeId =
-        first.getBody1Comp() && first.getBody2Comp() ? composedId : replacedId;
+    std::string nodeId = first.getBody1Comp() && first.getBody2Comp() ? std::move(composedId)
+                                                                       : std::move(replacedId);
 
     const std::vector<DofConstraint> geometry = recordGeometry();
     const GroupDof dof = computeGroupDof(geometry);
@@ -261,7 +266,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
             "The Fyrnis CAD translator cannot solve for the CAD constraint between " + name1 +
             " and " + name2 + ".\n " + message;
         appendErrorLogEntry({name1, name2}, kAllConstrainsName, message + kWeldAddedSuffix);
-        boost::shared_ptr<Joint> weld = makeWeld(model, side1, side2, nodeId, status);
+        boost::shared_ptr<Joint> weld = makeWeld(model, side1, side2, std::move(nodeId), status);
         insertConnected(connectedSet, side1, side2);
         return weld;
     }
@@ -269,7 +274,7 @@ boost::shared_ptr<Joint> ConstrainToJoint::combineConstraints(
     double base[3], follower[3];
     modelcore::computeAttachmentPoints(geometry, dof.rotation, dof.translation, base, follower);
     boost::shared_ptr<Joint> joint = boost::make_shared<Joint>(
-        model, side1.body, side2.body, base, follower, defaultLengthUnit(), nodeId);
+        model, side1.body, side2.body, base, follower, defaultLengthUnit(), std::move(nodeId));
     insertConnected(connectedSet, side1, side2);
     const int freeRotations = countFreeAxes(dof.rotation.flags);
     const int freeTranslations = countFreeAxes(dof.translation.flags);

@@ -7,6 +7,7 @@
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/export.hpp"
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -62,7 +63,7 @@ public:
     /// Number of classified constraints.
     std::size_t getRecordCount() const { return records.size(); }
     /// The record at the index, in the order added; the index must be below the count.
-    const ConstraintRecord &getRecordAt(std::size_t index) const { return *records[index]; }
+    const ConstraintRecord &getRecordAt(std::size_t index) const { return records[index]; }
 
     /// The body of one constraint side and its weld point; may create the
     /// root body of a subsystem.
@@ -97,15 +98,16 @@ private:
                                                    ConnectedSet &connectedSet,
                                                    const Constrain &deciding, int32_t route,
                                                    const std::string &details,
-                                                   const std::string &nodeId, int &result);
+                                                   std::string nodeId, int &result);
     boost::shared_ptr<Joint> combineConstraints(boost::shared_ptr<VarnModel> model,
                                                 const ElementMap &elementMap,
                                                 const InstanceMap &instanceMap,
                                                 ConnectedSet &connectedSet,
-                                                const std::string &nodeId, int &result);
+                                                std::string nodeId, int &result);
 
     boost::shared_ptr<CadModel> assembly;
-    std::vector<std::unique_ptr<ConstraintRecord>> records;
+    /// Most groups join one pair by one or two constraints: those stay in the group.
+    boost::container::small_vector<ConstraintRecord, 2> records;
     std::string errorLog;
     AssemComp path;
 };

@@ -22,8 +22,8 @@ const double kParallelLinesThreshold = 2.220446049250313e-16;
 const std::size_t kLogRuleLength = 81;
 
 // A subsystem stands in a joint through its root body, made on first use.
-boost::shared_ptr<VarnBase> bodyOf(const boost::shared_ptr<VarnBase> &element) {
-    const boost::shared_ptr<Subsystem> subsystem = boost::dynamic_pointer_cast<Subsystem>(element);
+boost::shared_ptr<VarnBase> bodyOf(boost::shared_ptr<VarnBase> element) {
+    Subsystem *const subsystem = dynamic_cast<Subsystem *>(element.get());
     if (!subsystem)
         return element;
     const CadUnit &unit = s_getDefaultCadUnit();
@@ -54,6 +54,30 @@ InstanceMap::Place placeOf(const InstanceMap &instanceMap, const AssemComp *path
             place = stepInto(instanceMap, place, *path, i);
     }
     return place;
+}
+
+// The deepest place of a path that has an element, and the index of its
+// instance in the path; place none when there is none.
+struct RecordedPlace {
+    InstanceMap::Place place;
+    std::size_t depth;
+};
+
+// By placement: the deepest place of the path with an element; a place never
+// numbered ends the walk, as nothing below it was recorded. The element is
+// not read, only whether there is one.
+RecordedPlace deepestRecordedPlace(const AssemComp &component, const InstanceMap &instanceMap,
+                                   const AssemComp *assemblyPlacement) {
+    RecordedPlace recorded{InstanceMap::none, 0};
+    if (instanceMap.empty())
+        return recorded;
+    InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
+    for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
+        place = stepInto(instanceMap, place, component, i);
+        if (instanceMap.elementAt(place))
+            recorded = RecordedPlace{place, i};
+    }
+    return recorded;
 }
 
 // The element made last from the definition of the instance at `index` of path.
@@ -130,20 +154,11 @@ std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
                      const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
                      std::size_t *depth) {
-    std::size_t found = 0;
+    const RecordedPlace recorded = deepestRecordedPlace(component, instanceMap, assemblyPlacement);
+    std::size_t found = recorded.depth;
     boost::shared_ptr<VarnBase> element;
-    // By placement: the deepest place of the path with an element; a place
-    // never numbered ends the walk, as nothing below it was recorded.
-    if (!instanceMap.empty()) {
-        InstanceMap::Place place = placeOf(instanceMap, assemblyPlacement);
-        for (std::size_t i = 0; i < component.getCadModelRefCount() && place != InstanceMap::none; ++i) {
-            place = stepInto(instanceMap, place, component, i);
-            if (const boost::shared_ptr<VarnBase> &recorded = instanceMap.elementAt(place)) {
-                element = recorded;
-                found = i;
-            }
-        }
-    }
+    if (recorded.place != InstanceMap::none)
+        element = instanceMap.elementAt(recorded.place);
     // By definition when no place of the path was converted: a path built from
     // instance objects that are not the ones placed in the tree, or no record.
     for (std::size_t i = component.getCadModelRefCount(); !element && i-- > 0;) {
@@ -154,7 +169,20 @@ resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
         return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
     if (depth)
         *depth = found;
-    return std::make_pair(bodyOf(element), component.getCadModelRefAt(found));
+    return std::make_pair(bodyOf(std::move(element)), component.getCadModelRefAt(found));
+}
+
+boost::shared_ptr<const CadModelRef>
+resolveComponentInstance(const AssemComp &component, const ElementMap &elementMap,
+                         const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
+                         std::size_t *depth) {
+    const RecordedPlace recorded = deepestRecordedPlace(component, instanceMap, assemblyPlacement);
+    if (recorded.place != InstanceMap::none && instanceMap.holdsNonSubsystem(recorded.place)) {
+        if (depth)
+            *depth = recorded.depth;
+        return component.getCadModelRefAt(recorded.depth);
+    }
+    return resolveComponentBody(component, elementMap, instanceMap, assemblyPlacement, depth).second;
 }
 
 std::string jointNameSideText(const AssemComp *component, const ElementMap &elementMap,

@@ -48,6 +48,15 @@ resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
                      const InstanceMap &instanceMap, const AssemComp *assemblyPlacement = nullptr,
                      std::size_t *depth = nullptr);
 
+/// The instance resolveComponentBody gives, with *depth set alike, for
+/// callers that need no body: an element recorded at a place and known not
+/// to be a Subsystem is not read; otherwise, and for a Subsystem, whose
+/// root body is made on first use, resolveComponentBody is asked.
+MODELCORE_API boost::shared_ptr<const CadModelRef>
+resolveComponentInstance(const AssemComp &component, const ElementMap &elementMap,
+                         const InstanceMap &instanceMap, const AssemComp *assemblyPlacement = nullptr,
+                         std::size_t *depth = nullptr);
+
 /// The text one constraint side contributes to a node identifier: the ids in
 /// parent of the path's first instance and of the converted instances below
 /// it, joined by ":". Empty for a missing component or an empty path.

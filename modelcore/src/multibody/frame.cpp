@@ -1,8 +1,8 @@
 #include "modelcore/frame.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 
 namespace modelcore {
 namespace {
@@ -58,9 +58,10 @@ void Frame::setDisplayName(const std::string &displayName_) { displayName = disp
 void Frame::setAutoName(size_t n) {
     // The number is n + 1 as a signed 32-bit value.
     const auto number = static_cast<int32_t>(static_cast<uint32_t>(n + 1));
-    char text[16];
-    std::snprintf(text, sizeof text, "CS%i", static_cast<int>(number));
-    std::string autoName = text;
+    // Written without printf: every body names at least one frame so.
+    char text[16] = {'C', 'S'};
+    const std::to_chars_result written = std::to_chars(text + 2, text + sizeof text, number);
+    std::string autoName(text, written.ptr);
     setName(autoName);
 }
 

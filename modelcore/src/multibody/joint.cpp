@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
@@ -16,12 +17,14 @@ namespace {
 
 const char *const kWorld = "WORLD";
 
+// Asked of the raw pointer: a cast to a shared pointer would count a
+// further owner up and down for nothing.
 bool isBody(const boost::shared_ptr<VarnBase> &end) {
-    return boost::dynamic_pointer_cast<Body>(end) != nullptr;
+    return dynamic_cast<const Body *>(end.get()) != nullptr;
 }
 
 bool isGround(const boost::shared_ptr<VarnBase> &end) {
-    return boost::dynamic_pointer_cast<Ground>(end) != nullptr;
+    return dynamic_cast<const Ground *>(end.get()) != nullptr;
 }
 
 /// Rejects, before anything is attached, what the constructor cannot join.
@@ -55,7 +58,7 @@ Joint::Joint(boost::shared_ptr<VarnModel> model, boost::shared_ptr<VarnBase> bas
     followerEnd->setPosition(followerPosition);
     baseFrame = boost::make_shared<FrameRef>(baseEnd);
     followerFrame = boost::make_shared<FrameRef>(followerEnd);
-    setNodeID(nodeID);
+    setNodeID(std::move(nodeID));
 }
 
 Joint::Joint(const std::string &name, boost::shared_ptr<FrameRef> base,
@@ -71,7 +74,10 @@ Joint::~Joint() = default;
 
 std::string Joint::composeName(const boost::shared_ptr<VarnBase> &base,
                                const boost::shared_ptr<VarnBase> &follower) {
-    return base->getName() + "--" + follower->getName();
+    std::string name;
+    name.reserve(base->getName().size() + 2 + follower->getName().size());
+    name.append(base->getName()).append("--").append(follower->getName());
+    return name;
 }
 
 boost::shared_ptr<Frame> Joint::attachEndFrame(VarnModel *model,
@@ -165,7 +171,7 @@ Joint *Joint::varnCreateWeldJoint(boost::shared_ptr<VarnModel> model,
     const double *position =
         (!isBody(base) && isBody(follower)) ? followerPosition : basePosition;
     std::unique_ptr<Joint> joint(
-        new Joint(model, base, follower, position, position, units, nodeID));
+        new Joint(model, base, follower, position, position, units, std::move(nodeID)));
     joint->addPrimitive(TAVIT_PRIM_WELD, varnNullAxis, kWorld);
     joint->type = TAVIT_JOINT_WELD;
     return joint.release();
@@ -178,7 +184,7 @@ Joint *Joint::varnCreateSixDOFJoint(boost::shared_ptr<VarnModel> model,
                                     TavitLengthUnit units, std::string nodeID) {
     static const double kAxes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     std::unique_ptr<Joint> joint(
-        new Joint(model, base, follower, basePosition, followerPosition, units, nodeID));
+        new Joint(model, base, follower, basePosition, followerPosition, units, std::move(nodeID)));
     for (const auto &axis : kAxes)
         joint->addPrimitive(TAVIT_PRIM_PRISMATIC, axis, kWorld);
     joint->addPrimitive(TAVIT_PRIM_SPHERICAL, varnNullAxis, kWorld);

@@ -37,7 +37,7 @@ const int kInternalVersion = 1;
 /// A list element: one child per entry, or one empty text node without
 /// entries so that it is written with a start and an end tag.
 template <typename Entries, typename Write>
-void appendList(DOMDocument *doc, DOMElement *parent, const char *tag, const Entries &entries,
+void appendList(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, const Entries &entries,
                 Write write)
 {
     if (entries.empty()) {
@@ -99,9 +99,9 @@ public:
 /// A joint end: an unnamed "JointSide" whose connection names the frame by number.
 DOMElement *writeJointSideElement(DOMDocument *doc, const FrameRef *end)
 {
-    DOMElement *side = util::createElement(doc, "JointSide");
-    appendQuoted(doc, side, "name", std::string());
-    DOMElement *connection = util::createElement(doc, "connection");
+    DOMElement *side = util::createElement(doc, u"JointSide");
+    appendQuoted(doc, side, u"name", std::string());
+    DOMElement *connection = util::createElement(doc, u"connection");
     connection->appendChild(end->writeToXMLElement(doc));
     side->appendChild(connection);
     return side;
@@ -126,17 +126,17 @@ DOMElement *VarnModel::writeToXMLElement(DOMDocument *doc) const
     if (!topSubsystem)
         return nullptr;
     DOMElement *root = doc->getDocumentElement();
-    appendQuoted(doc, root, "formatVersion", kFormatVersion);
-    appendWhole(doc, root, "internalVersion", kInternalVersion);
-    appendQuoted(doc, root, "createdUsing", createdUsing);
-    appendQuoted(doc, root, "createdFrom", createdFrom);
-    appendQuoted(doc, root, "createdOn", createdOn);
-    appendQuoted(doc, root, "createdBy", createdBy);
-    appendQuoted(doc, root, "name", getName());
+    appendQuoted(doc, root, u"formatVersion", kFormatVersion);
+    appendWhole(doc, root, u"internalVersion", kInternalVersion);
+    appendQuoted(doc, root, u"createdUsing", createdUsing);
+    appendQuoted(doc, root, u"createdFrom", createdFrom);
+    appendQuoted(doc, root, u"createdOn", createdOn);
+    appendQuoted(doc, root, u"createdBy", createdBy);
+    appendQuoted(doc, root, u"name", getName());
 
-    DOMElement *model = util::createElement(doc, "Fyrnis");
-    appendQuoted(doc, model, "name", getName());
-    appendQuoted(doc, model, "nodeID", getNodeID());
+    DOMElement *model = util::createElement(doc, u"Fyrnis");
+    appendQuoted(doc, model, u"name", getName());
+    appendQuoted(doc, model, u"nodeID", getNodeID());
     topSubsystem->writeIntoXMLElement(model, doc);
     root->appendChild(model);
     return root;
@@ -145,52 +145,52 @@ DOMElement *VarnModel::writeToXMLElement(DOMDocument *doc) const
 DOMElement *Subsystem::writeToXMLElement(DOMDocument *doc) const
 {
     const NestedSubsystem level;
-    DOMElement *element = util::createElement(doc, "Subsystem");
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendQuoted(doc, element, "status", std::string());
+    DOMElement *element = util::createElement(doc, u"Subsystem");
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendQuoted(doc, element, u"status", std::string());
     writeIntoXMLElement(element, doc);
     return element;
 }
 
 void Subsystem::writeIntoXMLElement(DOMElement *target, DOMDocument *doc) const
 {
-    appendList(doc, target, "bodies", bodyRefs, [doc](const boost::shared_ptr<BodyRef> &ref) {
+    appendList(doc, target, u"bodies", bodyRefs, [doc](const boost::shared_ptr<BodyRef> &ref) {
         return required(required(ref, "body reference")->getBody(), "body in a body reference")
             ->writeToXMLElement(doc);
     });
-    appendList(doc, target, "joints", joints, [doc](const boost::shared_ptr<Joint> &joint) {
+    appendList(doc, target, u"joints", joints, [doc](const boost::shared_ptr<Joint> &joint) {
         return required(joint, "joint")->writeToXMLElement(doc);
     });
-    appendList(doc, target, "grounds", grounds, [doc](const boost::shared_ptr<Ground> &ground) {
+    appendList(doc, target, u"grounds", grounds, [doc](const boost::shared_ptr<Ground> &ground) {
         return required(ground, "ground")->writeToXMLElement(doc);
     });
-    appendList(doc, target, "subsystems", subsystemRefs, [doc](const boost::shared_ptr<SubsystemRef> &ref) {
+    appendList(doc, target, u"subsystems", subsystemRefs, [doc](const boost::shared_ptr<SubsystemRef> &ref) {
         return required(required(ref, "subsystem reference")->getSubsystem(), "subsystem in a subsystem reference")
             ->writeToXMLElement(doc);
     });
-    target->appendChild(util::createEmptyListElement(doc, "connectionPorts"));
-    appendWhole(doc, target, "id", 0);
+    target->appendChild(util::createEmptyListElement(doc, u"connectionPorts"));
+    appendWhole(doc, target, u"id", 0);
 }
 
 DOMElement *Body::writeToXMLElement(DOMDocument *doc) const
 {
-    DOMElement *element = util::createElement(doc, "Body");
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendQuoted(doc, element, "status", std::string());
-    appendReal(doc, element, "mass", mass);
-    appendQuoted(doc, element, "massUnits", util::fromMassUnitToStr(massUnits));
-    appendReals(doc, element, "inertia", inertia, 9);
-    appendQuoted(doc, element, "inertiaUnits", util::fromInertiaUnitToStr(inertiaUnits));
-    appendReal(doc, element, "volume", volume);
-    appendQuoted(doc, element, "volumeUnits", util::fromVolUnitToStr(volumeUnits));
-    appendReal(doc, element, "surfaceArea", sArea);
-    appendQuoted(doc, element, "surfaceAreaUnits", util::fromSAreaUnitToStr(sAreaUnits));
-    appendList(doc, element, "frames", links, [doc](const boost::shared_ptr<Frame> &frame) {
+    DOMElement *element = util::createElement(doc, u"Body");
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendQuoted(doc, element, u"status", std::string());
+    appendReal(doc, element, u"mass", mass);
+    appendQuoted(doc, element, u"massUnits", util::fromMassUnitToStr(massUnits));
+    appendReals(doc, element, u"inertia", inertia, 9);
+    appendQuoted(doc, element, u"inertiaUnits", util::fromInertiaUnitToStr(inertiaUnits));
+    appendReal(doc, element, u"volume", volume);
+    appendQuoted(doc, element, u"volumeUnits", util::fromVolUnitToStr(volumeUnits));
+    appendReal(doc, element, u"surfaceArea", sArea);
+    appendQuoted(doc, element, u"surfaceAreaUnits", util::fromSAreaUnitToStr(sAreaUnits));
+    appendList(doc, element, u"frames", links, [doc](const boost::shared_ptr<Frame> &frame) {
         return required(frame, "frame in a body's links")->writeToXMLElement(doc);
     });
-    appendQuoted(doc, element, "geometryFileName", fileName);
+    appendQuoted(doc, element, u"geometryFileName", fileName);
     if (matProps)
         element->appendChild(util::writeMaterialProp(doc, matProps.get()));
     return element;
@@ -198,38 +198,38 @@ DOMElement *Body::writeToXMLElement(DOMDocument *doc) const
 
 DOMElement *Frame::writeToXMLElement(DOMDocument *doc) const
 {
-    DOMElement *element = util::createElement(doc, "Frame");
+    DOMElement *element = util::createElement(doc, u"Frame");
     if (id != -1)
         setRefAttribute(element, frameNumber(this));
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "displayName", displayName);
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendReals(doc, element, "position", position, 3);
-    appendQuoted(doc, element, "positionOrigin", posRefFrame);
-    appendQuoted(doc, element, "positionReferenceFrame", posRefFrame);
-    appendQuoted(doc, element, "positionUnits", util::fromLengthUnitToStr(positionUnits));
-    appendReals(doc, element, "orientation", orientation, 9);
-    appendQuoted(doc, element, "orientationType", util::fromRotTypeToStr(orientationType));
-    appendQuoted(doc, element, "orientationUnits", util::fromAngleUnitToStr(orientationUnits));
-    appendQuoted(doc, element, "orientationReferenceFrame", orientationRefFrame);
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"displayName", displayName);
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendReals(doc, element, u"position", position, 3);
+    appendQuoted(doc, element, u"positionOrigin", posRefFrame);
+    appendQuoted(doc, element, u"positionReferenceFrame", posRefFrame);
+    appendQuoted(doc, element, u"positionUnits", util::fromLengthUnitToStr(positionUnits));
+    appendReals(doc, element, u"orientation", orientation, 9);
+    appendQuoted(doc, element, u"orientationType", util::fromRotTypeToStr(orientationType));
+    appendQuoted(doc, element, u"orientationUnits", util::fromAngleUnitToStr(orientationUnits));
+    appendQuoted(doc, element, u"orientationReferenceFrame", orientationRefFrame);
     return element;
 }
 
 DOMElement *FrameRef::writeToXMLElement(DOMDocument *doc) const
 {
     // A reference without a frame is written as 0, which reads back as no frame.
-    DOMElement *element = util::createEmptyListElement(doc, "Frame");
+    DOMElement *element = util::createEmptyListElement(doc, u"Frame");
     setRefAttribute(element, frameNumber(frame.get()));
     return element;
 }
 
 DOMElement *Ground::writeToXMLElement(DOMDocument *doc) const
 {
-    DOMElement *element = util::createElement(doc, "Ground");
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendQuoted(doc, element, "status", std::string());
-    DOMElement *frameElement = util::createElement(doc, "frame");
+    DOMElement *element = util::createElement(doc, u"Ground");
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendQuoted(doc, element, u"status", std::string());
+    DOMElement *frameElement = util::createElement(doc, u"frame");
     frameElement->appendChild(required(frame, "frame in a ground")->writeToXMLElement(doc));
     element->appendChild(frameElement);
     return element;
@@ -238,16 +238,16 @@ DOMElement *Ground::writeToXMLElement(DOMDocument *doc) const
 DOMElement *Joint::writeToXMLElement(DOMDocument *doc) const
 {
     DOMElement *element = util::createElement(doc, getTypeName());
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendQuoted(doc, element, "status", status);
-    DOMElement *base = util::createElement(doc, "base");
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendQuoted(doc, element, u"status", status);
+    DOMElement *base = util::createElement(doc, u"base");
     base->appendChild(writeJointSideElement(doc, required(baseFrame, "base of a joint").get()));
     element->appendChild(base);
-    DOMElement *follower = util::createElement(doc, "follower");
+    DOMElement *follower = util::createElement(doc, u"follower");
     follower->appendChild(writeJointSideElement(doc, required(followerFrame, "follower of a joint").get()));
     element->appendChild(follower);
-    appendList(doc, element, "primitives", primitives, [doc](const boost::shared_ptr<Primitive> &primitive) {
+    appendList(doc, element, u"primitives", primitives, [doc](const boost::shared_ptr<Primitive> &primitive) {
         return required(primitive, "primitive")->writeToXMLElement(doc);
     });
     return element;
@@ -255,11 +255,11 @@ DOMElement *Joint::writeToXMLElement(DOMDocument *doc) const
 
 DOMElement *Primitive::writeToXMLElement(DOMDocument *doc) const
 {
-    DOMElement *element = util::createElement(doc, "Primitive");
-    appendQuoted(doc, element, "name", getName());
-    appendQuoted(doc, element, "nodeID", getNodeID());
-    appendQuoted(doc, element, "referenceFrame", refFrame);
-    appendReals(doc, element, "axis", axis, 3);
+    DOMElement *element = util::createElement(doc, u"Primitive");
+    appendQuoted(doc, element, u"name", getName());
+    appendQuoted(doc, element, u"nodeID", getNodeID());
+    appendQuoted(doc, element, u"referenceFrame", refFrame);
+    appendReals(doc, element, u"axis", axis, 3);
     return element;
 }
 

@@ -176,22 +176,42 @@ const std::string &valueText(DOMElement *element)
 }
 
 /// Writes the serialiser's bytes to an open file, remembering any failure.
+/// The serialiser hands over a few bytes at a time (a tag, a blank, a
+/// value), so they are gathered in a fixed buffer with one copy each and
+/// written in large blocks.
 class DescriptorTarget : public XMLFormatTarget {
 public:
-    explicit DescriptorTarget(int descriptor) : fd(descriptor) {}
+    explicit DescriptorTarget(int descriptor) : fd(descriptor), buffer(new char[kBufferSize]) {}
 
     void writeChars(const XMLByte *const bytes, const XMLSize_t count, XMLFormatter *const) override
     {
-        buffer.append(reinterpret_cast<const char *>(bytes), count);
-        if (buffer.size() >= kFlushSize)
+        if (count > kBufferSize - used) {
             flush();
+            if (count >= kBufferSize) {
+                writeAll(reinterpret_cast<const char *>(bytes), count);
+                return;
+            }
+        }
+        std::memcpy(buffer.get() + used, bytes, count);
+        used += count;
     }
 
     void flush() override
     {
+        writeAll(buffer.get(), used);
+        used = 0;
+    }
+
+    bool ok() const { return !failed; }
+
+private:
+    static constexpr std::size_t kBufferSize = 1 << 18;
+
+    void writeAll(const char *bytes, std::size_t count)
+    {
         std::size_t written = 0;
-        while (!failed && written < buffer.size()) {
-            const ssize_t n = ::write(fd, buffer.data() + written, buffer.size() - written);
+        while (!failed && written < count) {
+            const ssize_t n = ::write(fd, bytes + written, count - written);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -199,15 +219,11 @@ public:
             else
                 written += static_cast<std::size_t>(n);
         }
-        buffer.clear();
     }
 
-    bool ok() const { return !failed; }
-
-private:
-    static constexpr std::size_t kFlushSize = 1 << 16;
     int fd;
-    std::string buffer;
+    std::unique_ptr<char[]> buffer;
+    std::size_t used = 0;
     bool failed = false;
 };
 
@@ -411,12 +427,19 @@ std::string quoteString(std::string const &text)
 
 namespace {
 
-/// Appends a child element named tag holding one text node.
-void appendText(DOMDocument *doc, DOMElement *parent, const char *tag, const WideText &value)
+/// The fields of a material element, in the order they are written.
+enum MaterialField { Color, Ambient, Diffuse, Specular, Shininess, Transparency, Emission, kMaterialFields };
+const XMLCh *const kMaterialTags[kMaterialFields] = {u"color",     u"ambient",      u"diffuse", u"specular",
+                                                     u"shininess", u"transparency", u"emission"};
+
+/// Appends a child element named tag holding one text node. The element is
+/// attached while it is still empty: the library checks a node that has
+/// children against every ancestor of its new parent, an empty one not.
+void appendText(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, const WideText &value)
 {
-    DOMElement *element = doc->createElement(WideText(tag).get());
-    element->appendChild(doc->createTextNode(value.get()));
+    DOMElement *element = doc->createElement(tag);
     parent->appendChild(element);
+    element->appendChild(doc->createTextNode(value.get()));
 }
 
 } // namespace
@@ -428,34 +451,56 @@ DOMElement *createTextElement(DOMDocument *doc, std::string const &tag, std::str
     return element;
 }
 
+DOMElement *createElement(DOMDocument *doc, const XMLCh *tag)
+{
+    return doc->createElement(tag);
+}
+
 DOMElement *createElement(DOMDocument *doc, std::string const &tag)
 {
-    return doc->createElement(WideText(tag).get());
+    return createElement(doc, WideText(tag).get());
 }
 
 DOMElement *createElement(DOMDocument *doc, const char *tag)
 {
-    return doc->createElement(WideText(tag).get());
+    return createElement(doc, WideText(tag).get());
+}
+
+DOMElement *createEmptyListElement(DOMDocument *doc, const XMLCh *tag)
+{
+    DOMElement *element = doc->createElement(tag);
+    element->appendChild(doc->createTextNode(u""));
+    return element;
 }
 
 DOMElement *createEmptyListElement(DOMDocument *doc, std::string const &tag)
 {
-    return createTextElement(doc, tag, std::string());
+    return createEmptyListElement(doc, WideText(tag).get());
 }
 
-void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
+void appendQuoted(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, std::string const &text)
 {
     appendText(doc, parent, tag, WideText(text, true));
 }
 
-void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
+void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
+{
+    appendQuoted(doc, parent, WideText(tag).get(), text);
+}
+
+void appendReal(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, double value)
 {
     char text[kRealTextSize];
     const std::size_t length = formatReal(text, sizeof text, value);
     appendText(doc, parent, tag, WideText(text, length));
 }
 
-void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
+void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
+{
+    appendReal(doc, parent, WideText(tag).get(), value);
+}
+
+void appendReals(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, const double *values, std::size_t count)
 {
     constexpr std::size_t kInlineValues = 16;
     if (count > kInlineValues) {
@@ -469,11 +514,21 @@ void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const do
     appendText(doc, parent, tag, WideText(text, length));
 }
 
-void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
+void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
+{
+    appendReals(doc, parent, WideText(tag).get(), values, count);
+}
+
+void appendWhole(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, int value)
 {
     char text[kRealTextSize];
     const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
     appendText(doc, parent, tag, WideText(text, static_cast<std::size_t>(result.ptr - text)));
+}
+
+void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
+{
+    appendWhole(doc, parent, WideText(tag).get(), value);
 }
 
 void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)
@@ -485,14 +540,14 @@ DOMElement *writeMaterialProp(DOMDocument *doc, tavit_vis_mat_prop const *materi
 {
     if (material == nullptr)
         return nullptr;
-    DOMElement *element = createElement(doc, "MaterialProp");
-    appendReals(doc, element, "color", material->color, 3);
-    appendReal(doc, element, "ambient", material->ambient);
-    appendReal(doc, element, "diffuse", material->diffuse);
-    appendReal(doc, element, "specular", material->specular);
-    appendReal(doc, element, "shininess", material->shininess);
-    appendReal(doc, element, "transparency", material->transparency);
-    appendReal(doc, element, "emission", material->emission);
+    DOMElement *element = createElement(doc, u"MaterialProp");
+    appendReals(doc, element, kMaterialTags[Color], material->color, 3);
+    appendReal(doc, element, kMaterialTags[Ambient], material->ambient);
+    appendReal(doc, element, kMaterialTags[Diffuse], material->diffuse);
+    appendReal(doc, element, kMaterialTags[Specular], material->specular);
+    appendReal(doc, element, kMaterialTags[Shininess], material->shininess);
+    appendReal(doc, element, kMaterialTags[Transparency], material->transparency);
+    appendReal(doc, element, kMaterialTags[Emission], material->emission);
     return element;
 }
 
@@ -694,15 +749,6 @@ std::string getAttributeText(DOMElement *element, std::string const &name)
 {
     return getAttributeText(element, WideText(name).get());
 }
-
-namespace {
-
-/// The fields of a material element, in the order they are written.
-enum MaterialField { Color, Ambient, Diffuse, Specular, Shininess, Transparency, Emission, kMaterialFields };
-const XMLCh *const kMaterialTags[kMaterialFields] = {u"color",     u"ambient",      u"diffuse", u"specular",
-                                                     u"shininess", u"transparency", u"emission"};
-
-} // namespace
 
 std::unique_ptr<tavit_vis_mat_prop> readMaterialProp(DOMElement *parent)
 {

@@ -90,6 +90,19 @@ MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *p
 MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
                                int value);
 
+// The same with the tag as the library's characters (u"name"): a writer of
+// millions of elements then spends nothing on their names.
+MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, const XMLCh *tag);
+MODELCORE_API xercesc::DOMElement *createEmptyListElement(xercesc::DOMDocument *doc, const XMLCh *tag);
+MODELCORE_API void appendQuoted(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
+                                std::string const &text);
+MODELCORE_API void appendReal(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
+                              double value);
+MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
+                               const double *values, std::size_t count);
+MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
+                               int value);
+
 /// Sets the element's attribute from local code-page texts.
 MODELCORE_API void setAttributeText(xercesc::DOMElement *element, std::string const &name,
                                     std::string const &value);

@@ -158,12 +158,17 @@ bool from_string(int &value, const char *text, std::size_t length)
     return true;
 }
 
-namespace {
-
-} // namespace
-
 std::size_t formatReal(char *out, std::size_t size, double value)
 {
+    // Whole numbers of up to six digits, common in matrices and counts, are
+    // their own six-digit text ("-0" aside): written as integers, faster.
+    if (value > -1e6 && value < 1e6) {
+        const int whole = static_cast<int>(value);
+        if (whole == value && (whole != 0 || !std::signbit(value))) {
+            const std::to_chars_result result = std::to_chars(out, out + size, whole);
+            return result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - out) : 0;
+        }
+    }
     const std::to_chars_result result = std::to_chars(out, out + size, value, std::chars_format::general, 6);
     return result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - out) : 0;
 }

@@ -332,8 +332,7 @@ namespace modelcore {
 struct ConstrainToJointTestAccess {
     static void addRecord(ConstrainToJoint &group, int32_t translationCode, int32_t rotationCode,
                           boost::shared_ptr<const Constrain> constrain) {
-        group.records.push_back(std::unique_ptr<ConstraintRecord>(
-            new ConstraintRecord{translationCode, rotationCode, constrain}));
+        group.records.push_back(ConstraintRecord{translationCode, rotationCode, constrain});
     }
 };
 } // namespace modelcore

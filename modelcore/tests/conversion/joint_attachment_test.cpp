@@ -165,6 +165,55 @@ TEST(JointAttachment, SideResolvesToTheDeepestConvertedInstance) {
     EXPECT_FALSE(nothing.second);
 }
 
+TEST(JointAttachment, SideInstanceIsTheOneItsBodyResolvesThrough) {
+    // Recorded as the converter records them, so that the map knows which
+    // elements are not subsystems, and as the fixture records them, so that
+    // it does not.
+    NestedAssembly assembly;
+    InstanceMap recorded;
+    const InstanceMap::Place a = recorded.enter(InstanceMap::top, assembly.a.get());
+    recorded.record(a, assembly.subsystemA);
+    recorded.record(recorded.enter(a, assembly.b.get()), assembly.bodyB);
+    recorded.record(recorded.enter(InstanceMap::top, assembly.d.get()), assembly.bodyD);
+    recorded.record(recorded.enter(InstanceMap::top, assembly.e.get()), assembly.bodyE);
+    const auto loose = place(assembly.subDefinition, "loose", "x", makeDefinition("Loose"));
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const auto stray = boost::make_shared<CadModelRef>("stray", "s", makeDefinition("Stray"),
+                                                       identity, kOrigin.v, 1.0, false, false,
+                                                       nullptr);
+    struct Case {
+        const char *name;
+        AssemComp path;
+    };
+    const Case cases[] = {
+        {"body inside a rigid sub-assembly", pathOf({assembly.a, assembly.b, assembly.c})},
+        {"body in the top assembly", pathOf({assembly.d})},
+        {"subsystem", pathOf({assembly.a, loose})},
+        {"by definition", pathOf({assembly.c})},
+        {"nothing", pathOf({stray})},
+    };
+    // A subsystem side stands for its root body, made when the side is
+    // resolved even when only its instance is asked for.
+    ASSERT_FALSE(assembly.subsystemA->getRootBodyRef());
+    EXPECT_EQ(assembly.a, modelcore::resolveComponentInstance(pathOf({assembly.a, loose}),
+                                                              assembly.elementMap, recorded));
+    ASSERT_TRUE(assembly.subsystemA->getRootBodyRef());
+    EXPECT_EQ(2u, assembly.subsystemA->getBodyRefCount());
+
+    for (const InstanceMap *map : {&recorded, &assembly.instanceMap}) {
+        for (const Case &side : cases) {
+            SCOPED_TRACE(side.name);
+            std::size_t instanceDepth = 99, bodyDepth = 99;
+            const auto instance = modelcore::resolveComponentInstance(
+                side.path, assembly.elementMap, *map, nullptr, &instanceDepth);
+            const auto body = modelcore::resolveComponentBody(side.path, assembly.elementMap, *map,
+                                                              nullptr, &bodyDepth);
+            EXPECT_EQ(body.second, instance);
+            EXPECT_EQ(bodyDepth, instanceDepth);
+        }
+    }
+}
+
 TEST(JointAttachment, RepeatedPartsResolveToTheirOwnBodies) {
     Conversion conversion;
     const auto wheel = makeDefinition("Wheel");

@@ -456,6 +456,38 @@ TEST_F(XmlDom, WriteReplacesFileAndKeepsItsPermissions)
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"});
 }
 
+TEST_F(XmlDom, LargeDocumentIsWrittenWholeAndFailsWholePastAnySizeLimit)
+{
+    // Texts from a byte to past a megabyte, so that the file is written in
+    // many blocks and some texts are larger than any block.
+    for (std::size_t size = 1; size <= (std::size_t(3) << 20); size = size * 3 + 1)
+        root->appendChild(createTextElement(doc.get(), "value", std::string(size, 'a' + size % 26)));
+    for (int i = 0; i < 20000; ++i)
+        root->appendChild(createTextElement(doc.get(), "value", std::to_string(i)));
+    const std::string document = serialized();
+    ScratchFolder folder;
+    const std::string path = folder.file("model.xml");
+    std::string error;
+    ASSERT_TRUE(writeDocumentFile(doc.get(), path, error)) << error;
+    EXPECT_EQ(readFile(path), document);
+
+    // A limit part-way through the file fails the write, wherever it falls.
+    struct rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const sighandler_t handler = signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t limit : {rlim_t(100000), rlim_t(document.size() / 2), rlim_t(document.size() - 1)}) {
+        struct rlimit limited = previous;
+        limited.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool written = writeDocumentFile(doc.get(), path, error);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_FALSE(written) << limit;
+        EXPECT_EQ(readFile(path), document) << limit;
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"model.xml"}) << limit;
+    }
+    signal(SIGXFSZ, handler);
+}
+
 TEST_F(XmlDom, ParserRejectsWhatIsNotAWellFormedLocalFile)
 {
     ScratchFolder folder;
@@ -778,6 +810,22 @@ TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
             entry = mantissa(random) * std::pow(10.0, exponent(random) / 20);
         appendReals(doc.get(), holder, "reals", values.data(), values.size());
         EXPECT_EQ(getChildText(holder, "reals"), joined(values));
+    }
+    // Whole numbers, around the six digits and the limits of an int.
+    std::vector<double> wholes = {0.0,       -0.0,      1,        -1,           999999,        -999999,
+                                  1e6,       -1e6,      999999.5, -999999.5,    999998.9999999, 0.5,
+                                  -0.5,      123456,    2147483647.0, -2147483648.0, 4294967296.0, 1e300};
+    std::uniform_int_distribution<int> whole(-2000000, 2000000);
+    for (int i = 0; i < 2000; ++i)
+        wholes.push_back(whole(random));
+    for (const double value : wholes) {
+        DOMElement *holder = createElement(doc.get(), "holder");
+        root->appendChild(holder);
+        appendReal(doc.get(), holder, "real", value);
+        EXPECT_EQ(getChildText(holder, "real"), sixDigits(value)) << value;
+        const double values[] = {value, 1, -0.0};
+        appendReals(doc.get(), holder, "reals", values, 3);
+        EXPECT_EQ(getChildText(holder, "reals"), joined({value, 1, -0.0})) << value;
     }
     std::locale::global(previous);
 }

@@ -158,7 +158,9 @@ TEST(SimulatedInventorModel, TransientVectorsPointsPlanesAndMatricesComputeInDou
     ASSERT_EQ(S_OK, method(plane.pdispVal, dispid::Plane_IntersectWithLine, {object(made_line.pdispVal), number(1e-8)},
                            &result));
     ASSERT_EQ(line.meets, result.vt == VT_DISPATCH) << line.direction[0];
-    if (line.meets) EXPECT_EQ(line.at, xyzOf(result.pdispVal, dispid::Point_X));
+    if (line.meets) {
+      EXPECT_EQ(line.at, xyzOf(result.pdispVal, dispid::Point_X));
+    }
   }
 
   VARIANT matrix;
