@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "modelcore/export.hpp"
@@ -67,16 +68,19 @@ public:
     xercesc::DOMElement *writeToXMLElement(xercesc::DOMDocument *doc) const;
 
 private:
-    double mass;
+    // Units side by side, so that no value leaves a gap after its unit.
     TavitMassUnit massUnits;
-    double inertia[9];
     TavitInertiaUnit inertiaUnits;
-    double volume;
     TavitVolUnit volumeUnits;
-    double sArea;
     TavitSAreaUnit sAreaUnits;
+    double mass;
+    double inertia[9];
+    double volume;
+    double sArea;
     std::string fileName;
-    std::vector<boost::shared_ptr<Frame>> links;
+    // Held in place: a converted body carries its CG and origin frames and
+    // mostly one or two joint ends, so nearly no body allocates a list.
+    boost::container::small_vector<boost::shared_ptr<Frame>, 4> links;
     boost::shared_ptr<Frame> cgFrame;
     boost::shared_ptr<Frame> originFrame;
     int64_t autoNameCounter;

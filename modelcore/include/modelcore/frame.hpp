@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -55,15 +56,21 @@ public:
     xercesc::DOMElement *writeToXMLElement(xercesc::DOMDocument *doc) const;
 
 private:
+    /// The texts most frames leave as they are made.
+    struct Texts;
+
+    /// The texts, made only once one differs from "WORLD", "WORLD" and none.
+    Texts &ownTexts();
+
     int id;
-    double position[3];
     TavitLengthUnit positionUnits;
-    std::string posRefFrame;
-    double orientation[9];
     TavitAngleUnit orientationUnits;
     TavitRotType orientationType;
-    std::string orientationRefFrame;
-    std::string displayName;
+    double position[3];
+    double orientation[9];
+    // Kept aside: a model holds several frames per body, and nearly all of
+    // them refer to "WORLD" without a display name.
+    std::unique_ptr<Texts> texts;
 };
 
 /// A reference to a frame; joint ends and subsystem ports use it.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "modelcore/export.hpp"
@@ -92,7 +93,8 @@ private:
 
     boost::shared_ptr<FrameRef> baseFrame;
     boost::shared_ptr<FrameRef> followerFrame;
-    std::vector<boost::shared_ptr<Primitive>> primitives;
+    // Held in place: most joints have a single primitive.
+    boost::container::small_vector<boost::shared_ptr<Primitive>, 1> primitives;
     TavitJointType type;
     std::string status;
 };

@@ -11,16 +11,16 @@ Body::Body(const std::string &name, double mass_, TavitMassUnit massUnits_,
            const double inertia_[9], TavitInertiaUnit inertiaUnits_, double volume_,
            TavitVolUnit volumeUnits_, double sArea_, TavitSAreaUnit sAreaUnits_,
            const std::string &fileName_, const tavit_vis_mat_prop *material)
-    : VarnBase(name), mass(mass_), massUnits(massUnits_), inertiaUnits(inertiaUnits_),
-      volume(volume_), volumeUnits(volumeUnits_), sArea(sArea_), sAreaUnits(sAreaUnits_),
-      fileName(fileName_), autoNameCounter(-1), matProps(copyMaterial(material)) {
+    : VarnBase(name), massUnits(massUnits_), inertiaUnits(inertiaUnits_),
+      volumeUnits(volumeUnits_), sAreaUnits(sAreaUnits_), mass(mass_), volume(volume_),
+      sArea(sArea_), fileName(fileName_), autoNameCounter(-1), matProps(copyMaterial(material)) {
     std::copy(inertia_, inertia_ + 9, inertia);
 }
 
 Body::Body(const Body &other)
-    : VarnBase(other), mass(other.mass), massUnits(other.massUnits),
-      inertiaUnits(other.inertiaUnits), volume(other.volume), volumeUnits(other.volumeUnits),
-      sArea(other.sArea), sAreaUnits(other.sAreaUnits), fileName(other.fileName),
+    : VarnBase(other), massUnits(other.massUnits), inertiaUnits(other.inertiaUnits),
+      volumeUnits(other.volumeUnits), sAreaUnits(other.sAreaUnits), mass(other.mass),
+      volume(other.volume), sArea(other.sArea), fileName(other.fileName),
       links(other.links), cgFrame(other.cgFrame), originFrame(other.originFrame),
       autoNameCounter(other.autoNameCounter), matProps(copyMaterial(other.matProps.get())) {
     std::copy(other.inertia, other.inertia + 9, inertia);
@@ -66,10 +66,6 @@ void Body::setMatProp(const tavit_vis_mat_prop *material) { matProps = copyMater
 void Body::addLink(boost::shared_ptr<Frame> frame) {
     if (!frame)
         throw std::invalid_argument("Body::addLink: empty frame");
-    // A body mostly carries a handful of frames: room for them at once
-    // rather than growing one by one.
-    if (links.empty())
-        links.reserve(4);
     links.push_back(frame);
     if (frame->getName().empty()) {
         ++autoNameCounter;

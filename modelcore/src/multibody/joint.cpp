@@ -41,6 +41,14 @@ void checkJointArguments(const boost::shared_ptr<VarnModel> &model,
         throw std::invalid_argument("Joint: missing end position");
 }
 
+/// The two end references of a joint made from its ends: they live and die together.
+struct EndRefs {
+    EndRefs(boost::shared_ptr<Frame> baseEnd, boost::shared_ptr<Frame> followerEnd)
+        : base(std::move(baseEnd)), follower(std::move(followerEnd)) {}
+    FrameRef base;
+    FrameRef follower;
+};
+
 } // namespace
 
 const double Joint::varnNullAxis[3] = {1.0, 1.0, 1.0};
@@ -56,8 +64,11 @@ Joint::Joint(boost::shared_ptr<VarnModel> model, boost::shared_ptr<VarnBase> bas
     boost::shared_ptr<Frame> followerEnd = attachEndFrame(model.get(), follower, units, nodeID);
     baseEnd->setPosition(basePosition);
     followerEnd->setPosition(followerPosition);
-    baseFrame = boost::make_shared<FrameRef>(baseEnd);
-    followerFrame = boost::make_shared<FrameRef>(followerEnd);
+    // Both references in one block, each handed out as an owner of the block.
+    boost::shared_ptr<EndRefs> ends =
+        boost::make_shared<EndRefs>(std::move(baseEnd), std::move(followerEnd));
+    baseFrame = boost::shared_ptr<FrameRef>(ends, &ends->base);
+    followerFrame = boost::shared_ptr<FrameRef>(ends, &ends->follower);
     setNodeID(std::move(nodeID));
 }
 

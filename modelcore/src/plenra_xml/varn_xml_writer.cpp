@@ -202,16 +202,16 @@ DOMElement *Frame::writeToXMLElement(DOMDocument *doc) const
     if (id != -1)
         setRefAttribute(element, frameNumber(this));
     appendQuoted(doc, element, u"name", getName());
-    appendQuoted(doc, element, u"displayName", displayName);
+    appendQuoted(doc, element, u"displayName", getDisplayName());
     appendQuoted(doc, element, u"nodeID", getNodeID());
     appendReals(doc, element, u"position", position, 3);
-    appendQuoted(doc, element, u"positionOrigin", posRefFrame);
-    appendQuoted(doc, element, u"positionReferenceFrame", posRefFrame);
+    appendQuoted(doc, element, u"positionOrigin", getPosRefFrame());
+    appendQuoted(doc, element, u"positionReferenceFrame", getPosRefFrame());
     appendQuoted(doc, element, u"positionUnits", util::fromLengthUnitToStr(positionUnits));
     appendReals(doc, element, u"orientation", orientation, 9);
     appendQuoted(doc, element, u"orientationType", util::fromRotTypeToStr(orientationType));
     appendQuoted(doc, element, u"orientationUnits", util::fromAngleUnitToStr(orientationUnits));
-    appendQuoted(doc, element, u"orientationReferenceFrame", orientationRefFrame);
+    appendQuoted(doc, element, u"orientationReferenceFrame", getOrientationRefFrame());
     return element;
 }
 

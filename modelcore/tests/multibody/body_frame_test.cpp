@@ -189,6 +189,60 @@ TEST(Frame, FullConstructorAndSettersStoreValuesAsGiven) {
     EXPECT_EQ(frame.getName(), "F"); // the display name is independent
 }
 
+TEST(Frame, EachTextChangesAloneAndCopiesKeepTheirOwn) {
+    enum Text { PosRef, OrientationRef, Display };
+    const struct {
+        Text text;
+        const char *value;
+        const char *posRef;
+        const char *orientationRef;
+        const char *display;
+    } cases[] = {
+        {PosRef, "P", "P", "WORLD", ""},
+        {OrientationRef, "O", "WORLD", "O", ""},
+        {Display, "Shown", "WORLD", "WORLD", "Shown"},
+        {PosRef, "", "", "WORLD", ""},
+        {OrientationRef, "", "WORLD", "", ""},
+        {PosRef, "WORLD", "WORLD", "WORLD", ""},
+        {Display, "", "WORLD", "WORLD", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        Frame frame("F", 1, TAVIT_LENGTH_M);
+        const auto set = [&c](Frame &target, const std::string &value) {
+            if (c.text == PosRef)
+                target.setPosRefFrame(value);
+            else if (c.text == OrientationRef)
+                target.setOrientationRefFrame(value);
+            else
+                target.setDisplayName(value);
+        };
+        set(frame, c.value);
+        EXPECT_EQ(frame.getPosRefFrame(), c.posRef);
+        EXPECT_EQ(frame.getOrientationRefFrame(), c.orientationRef);
+        EXPECT_EQ(frame.getDisplayName(), c.display);
+
+        // Copies, made or assigned, change apart from their source.
+        Frame copy(frame);
+        Frame assigned("G", 2, TAVIT_LENGTH_MM);
+        assigned.setDisplayName("Before");
+        assigned = frame;
+        set(copy, "changed");
+        set(frame, "changed too");
+        for (const Frame *other : {&copy, &assigned}) {
+            EXPECT_EQ(other->getName(), "F");
+            EXPECT_EQ(other->getPositionUnits(), TAVIT_LENGTH_M);
+        }
+        EXPECT_EQ(assigned.getPosRefFrame(), c.posRef);
+        EXPECT_EQ(assigned.getOrientationRefFrame(), c.orientationRef);
+        EXPECT_EQ(assigned.getDisplayName(), c.display);
+        const std::string copyTexts = copy.getPosRefFrame() + "|" + copy.getOrientationRefFrame() +
+                                      "|" + copy.getDisplayName();
+        EXPECT_NE(copyTexts.find("changed"), std::string::npos);
+        EXPECT_EQ(copyTexts.find("changed too"), std::string::npos);
+    }
+}
+
 TEST(Frame, AutoNameIsCSFollowedByCountPlusOne) {
     const struct {
         size_t n;
