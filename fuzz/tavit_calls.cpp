@@ -21,24 +21,11 @@
 #include <calvora_testing/auto_server.hpp>
 
 #include "exportgate/tavit.h"
+#include "scratch_folder.hpp"
 
 namespace {
 
-/// A folder of this process for the written files.
-const std::string &scratchFolder()
-{
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_tavit_XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr)
-            std::abort();
-        std::string path = made;
-        static std::string removeOnExit = "rm -rf '" + path + "'";
-        std::atexit([] { std::system(removeOnExit.c_str()); });
-        return path;
-    }();
-    return folder;
-}
+const std::string &scratchFolder() { return fuzzing::scratchFolder("fuzz_tavit_"); }
 
 /// Calvora stands in for the whole run, so that writing converts and writes.
 calvora_testing::AutoServerStandIn &calvora()

@@ -12,24 +12,11 @@
 
 #include "modelcore/mechanism_simplifier.hpp"
 #include "modelcore/varn_model.hpp"
+#include "scratch_folder.hpp"
 
 namespace {
 
-/// A folder of this process for the input and output files.
-const std::string &scratchFolder()
-{
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/fuzz_varn_xml_XXXXXX";
-        const char *made = mkdtemp(pattern);
-        if (made == nullptr)
-            std::abort();
-        std::string path = made;
-        static std::string removeOnExit = "rm -rf '" + path + "'";
-        std::atexit([] { std::system(removeOnExit.c_str()); });
-        return path;
-    }();
-    return folder;
-}
+const std::string &scratchFolder() { return fuzzing::scratchFolder("fuzz_varn_xml_"); }
 
 bool writeInput(const std::string &path, const uint8_t *data, size_t size)
 {
