@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -114,10 +115,14 @@ private:
     /// The next child, after the given one, with the same leading name
     /// segment; kNoChild after the last.
     std::size_t nextChildOfSegment(std::size_t position) const;
+    /// The slot of a key (a leading segment, or a whole name holding "/"),
+    /// or the free slot where it belongs.
+    std::size_t findKeySlot(std::string_view key, bool segment) const;
+    std::size_t findKeySlot(std::string_view key, bool segment, std::uint32_t hash) const;
     void indexChild(std::size_t position) const;
     /// Releases the constraints in order, fetching each one's parts ahead.
     void releaseConstrains();
-    /// Enters the children added since the tables were last needed.
+    /// Enters the children added since the table was last needed.
     void indexPendingChildren() const;
     void refreshChildIndex() const;
     /// Keeps the bit set of name hashes sparse enough for the given children.
@@ -128,13 +133,21 @@ private:
     /// A child position that names no child.
     static constexpr std::size_t kNoChild = static_cast<std::size_t>(-1);
 
-    /// One slot of an open-addressed table over child names: the key's hash,
-    /// a child whose name gives the key (kFreeSlot when the slot is unused)
-    /// and a number that belongs to the key.
-    struct ChildSlot {
+    /// One slot of the open-addressed table over child names and their
+    /// leading segments, keyed by a text: a child's whole name, or the name
+    /// up to its first "/". A name without "/" is its own segment and takes
+    /// one slot for both. Sixteen bytes, so that a slot never spans two cache
+    /// lines.
+    struct alignas(16) KeySlot {
+        /// The key text's hash.
         std::uint32_t hash;
+        /// kFreeSlot when the slot is unused. For a segment: the first child
+        /// of the segment; for a whole name with "/": the first child of that name.
         std::uint32_t child;
-        std::uint32_t value;
+        /// For a segment: its last child; kFreeSlot for a whole name with "/".
+        std::uint32_t last;
+        /// Number of children named exactly the key text.
+        std::uint32_t named;
     };
     static constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
 
@@ -154,23 +167,22 @@ private:
     // new child and following a path cost the same-named siblings only, not
     // every sibling. Flat tables of numbers rather than nodes and strings: a
     // large assembly costs a few bytes per child and no allocation of its own,
-    // and walking them stays within few cache lines. Children are entered
-    // when the tables are next looked at, not as they are added. Rebuilt
-    // when any CAD object was renamed since.
-    mutable std::vector<ChildSlot> m_nameSlots;    // value: children of exactly that name
-    mutable std::vector<ChildSlot> m_segmentSlots; // child: first of the segment; value: last
+    // and entering a child touches one slot of one table. Children are entered
+    // when the table is next looked at, not as they are added. Rebuilt when
+    // any CAD object was renamed since.
+    mutable std::vector<KeySlot> m_keySlots;
     mutable std::vector<std::uint32_t> m_nextOfSegment;  // per child, kFreeSlot after the last
     mutable std::vector<std::uint32_t> m_firstOfSegment; // per child, first of its segment
     mutable std::vector<std::uint32_t> m_nameHashes;     // per child, its name's hash
-    // One bit per name hash value (masked), set once some child's name has
-    // it: a clear bit proves a new name without looking at the tables.
+    // Three bits per name hash in one word (see seenBits), set once some
+    // child's name has that hash: a name whose bits are not all set is
+    // proved new without looking at the table.
     mutable std::vector<std::uint64_t> m_seenNameHashes;
     // The child whose segment was last looked up: paths mostly come in the
     // order the children were placed, so it or the one after it usually
-    // answers the next lookup without touching the tables.
+    // answers the next lookup without touching the table.
     mutable std::atomic<std::size_t> m_lastContinuing;
-    mutable std::size_t m_nameKeys;
-    mutable std::size_t m_segmentKeys;
+    mutable std::size_t m_keys;
     mutable std::uint64_t m_indexedRenameCount;
 };
 

@@ -36,7 +36,7 @@ std::size_t findSlot(const std::vector<Slot> &slots, std::uint32_t hash, std::ui
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = slots[i];
-        if (slot.child == freeSlot || (slot.hash == hash && matches(slot.child))) {
+        if (slot.child == freeSlot || (slot.hash == hash && matches(slot))) {
             return i;
         }
     }
@@ -45,7 +45,7 @@ std::size_t findSlot(const std::vector<Slot> &slots, std::uint32_t hash, std::ui
 /// Makes room for the given number of keys, keeping at most half the slots
 /// in use. The slots move by their stored hashes, without reading any name.
 template <typename Slot>
-void reserveKeys(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeSlot)
+void reserveKeys(std::vector<Slot> &slots, std::size_t keys, const Slot &unused)
 {
     if (keys * 2 <= slots.size()) {
         return;
@@ -54,14 +54,14 @@ void reserveKeys(std::vector<Slot> &slots, std::size_t keys, std::uint32_t freeS
     while (size < keys * 2) {
         size *= 2;
     }
-    std::vector<Slot> grown(size, Slot{0, freeSlot, 0});
+    std::vector<Slot> grown(size, unused);
     const std::size_t mask = grown.size() - 1;
     for (const Slot &slot : slots) {
-        if (slot.child == freeSlot) {
+        if (slot.child == unused.child) {
             continue;
         }
         std::size_t i = slot.hash & mask;
-        while (grown[i].child != freeSlot) {
+        while (grown[i].child != unused.child) {
             i = (i + 1) & mask;
         }
         grown[i] = slot;
@@ -120,7 +120,7 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
       m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_lastContinuing(0),
-      m_nameKeys(0), m_segmentKeys(0), m_indexedRenameCount(cadRenameCount())
+      m_keys(0), m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
     std::copy(cg, cg + 3, m_cg);
@@ -131,11 +131,10 @@ CadModel::CadModel(const CadModel &other)
       m_joints(other.m_joints), m_coordinateSystems(other.m_coordinateSystems),
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
-      m_nameSlots(other.m_nameSlots), m_segmentSlots(other.m_segmentSlots),
-      m_nextOfSegment(other.m_nextOfSegment), m_firstOfSegment(other.m_firstOfSegment),
+      m_keySlots(other.m_keySlots), m_nextOfSegment(other.m_nextOfSegment),
+      m_firstOfSegment(other.m_firstOfSegment),
       m_nameHashes(other.m_nameHashes), m_seenNameHashes(other.m_seenNameHashes),
-      m_lastContinuing(0), m_nameKeys(other.m_nameKeys),
-      m_segmentKeys(other.m_segmentKeys), m_indexedRenameCount(other.m_indexedRenameCount)
+      m_lastContinuing(0), m_keys(other.m_keys), m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
     std::copy(other.m_cg, other.m_cg + 3, m_cg);
@@ -158,15 +157,13 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_surfaceArea = other.m_surfaceArea;
     m_geomFileName = other.m_geomFileName;
     m_material = copyMaterial(other.m_material.get());
-    m_nameSlots = other.m_nameSlots;
-    m_segmentSlots = other.m_segmentSlots;
+    m_keySlots = other.m_keySlots;
     m_nextOfSegment = other.m_nextOfSegment;
     m_firstOfSegment = other.m_firstOfSegment;
     m_nameHashes = other.m_nameHashes;
     m_seenNameHashes = other.m_seenNameHashes;
     m_lastContinuing.store(0, std::memory_order_relaxed);
-    m_nameKeys = other.m_nameKeys;
-    m_segmentKeys = other.m_segmentKeys;
+    m_keys = other.m_keys;
     m_indexedRenameCount = other.m_indexedRenameCount;
     return *this;
 }
@@ -319,21 +316,18 @@ std::size_t CadModel::childCountNamed(const std::string &name) const
 {
     refreshChildIndex();
     indexPendingChildren();
-    if (m_nameSlots.empty()) {
+    if (m_keySlots.empty()) {
         return 0;
     }
-    const ChildSlot &slot =
-        m_nameSlots[findSlot(m_nameSlots, hashText(name), kFreeSlot, [&](std::uint32_t other) {
-            return m_children[other]->getName() == name;
-        })];
-    return slot.child == kFreeSlot ? 0 : slot.value;
+    const KeySlot &slot = m_keySlots[findKeySlot(name, name.find('/') == std::string::npos)];
+    return slot.child == kFreeSlot ? 0 : slot.named;
 }
 
 std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t nameOffset) const
 {
     refreshChildIndex();
     indexPendingChildren();
-    if (m_segmentSlots.empty()) {
+    if (m_keySlots.empty()) {
         return kNoChild;
     }
     const std::string_view segment = leadingSegment(std::string_view(path).substr(nameOffset));
@@ -348,10 +342,7 @@ std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t 
             return m_firstOfSegment[guess];
         }
     }
-    const ChildSlot &slot = m_segmentSlots[findSlot(
-        m_segmentSlots, hashText(segment), kFreeSlot, [&](std::uint32_t other) {
-            return leadingSegment(m_children[other]->getName()) == segment;
-        })];
+    const KeySlot &slot = m_keySlots[findKeySlot(segment, true)];
     if (slot.child == kFreeSlot) {
         return kNoChild;
     }
@@ -365,40 +356,61 @@ std::size_t CadModel::nextChildOfSegment(std::size_t position) const
     return next == kFreeSlot ? kNoChild : next;
 }
 
+std::size_t CadModel::findKeySlot(std::string_view key, bool segment, std::uint32_t hash) const
+{
+    // A segment's slot names its children by their leading segment, a whole
+    // name's slot by the whole name: "a" as a segment and "a/b" as a name
+    // are told apart even when their hashes agree.
+    return findSlot(m_keySlots, hash, kFreeSlot, [&](const KeySlot &slot) {
+        const std::string &name = m_children[slot.child]->getName();
+        return segment ? slot.last != kFreeSlot && leadingSegment(name) == key
+                       : slot.last == kFreeSlot && name == key;
+    });
+}
+
+std::size_t CadModel::findKeySlot(std::string_view key, bool segment) const
+{
+    return findKeySlot(key, segment, hashText(key));
+}
+
 void CadModel::indexChild(std::size_t position) const
 {
     const auto child = static_cast<std::uint32_t>(position);
     const std::string &name = m_children[position]->getName();
     const std::uint32_t nameHash = m_nameHashes[position];
-
-    reserveKeys(m_nameSlots, m_nameKeys + 1, kFreeSlot);
-    ChildSlot &named =
-        m_nameSlots[findSlot(m_nameSlots, nameHash, kFreeSlot, [&](std::uint32_t other) {
-            return m_children[other]->getName() == name;
-        })];
-    if (named.child == kFreeSlot) {
-        named = ChildSlot{nameHash, child, 0};
-        ++m_nameKeys;
-    }
-    ++named.value;
-
+    // A name holding "/" is a key of its own besides its leading segment.
     const std::string_view segment = leadingSegment(name);
-    const std::uint32_t segmentHash = segment.size() == name.size() ? nameHash : hashText(segment);
-    reserveKeys(m_segmentSlots, m_segmentKeys + 1, kFreeSlot);
-    ChildSlot &group =
-        m_segmentSlots[findSlot(m_segmentSlots, segmentHash, kFreeSlot, [&](std::uint32_t other) {
-            return leadingSegment(m_children[other]->getName()) == segment;
-        })];
+    const bool wholeNameIsSegment = segment.size() == name.size();
+
+    // Everything that may fail is done before the table changes, so that a
+    // failure leaves the child to be entered again.
+    reserveKeys(m_keySlots, m_keys + (wholeNameIsSegment ? 1 : 2), KeySlot{0, kFreeSlot, kFreeSlot, 0});
     m_nextOfSegment.resize(position + 1, kFreeSlot);
-    m_firstOfSegment.resize(position + 1, kFreeSlot);
-    if (group.child == kFreeSlot) {
-        group = ChildSlot{segmentHash, child, child};
-        ++m_segmentKeys;
-    } else {
-        m_nextOfSegment[group.value] = child;
-        group.value = child;
+    if (m_firstOfSegment.size() == m_firstOfSegment.capacity()) {
+        m_firstOfSegment.reserve(2 * m_firstOfSegment.size() + 1);
     }
-    m_firstOfSegment[position] = group.child;
+
+    if (!wholeNameIsSegment) {
+        KeySlot &named = m_keySlots[findKeySlot(name, false, nameHash)];
+        if (named.child == kFreeSlot) {
+            named = KeySlot{nameHash, child, kFreeSlot, 0};
+            ++m_keys;
+        }
+        ++named.named;
+    }
+    const std::uint32_t segmentHash = wholeNameIsSegment ? nameHash : hashText(segment);
+    KeySlot &group = m_keySlots[findKeySlot(segment, true, segmentHash)];
+    if (group.child == kFreeSlot) {
+        group = KeySlot{segmentHash, child, child, 0};
+        ++m_keys;
+    } else {
+        m_nextOfSegment[group.last] = child;
+        group.last = child;
+    }
+    if (wholeNameIsSegment) {
+        ++group.named;
+    }
+    m_firstOfSegment.push_back(group.child);
 }
 
 void CadModel::refreshChildIndex() const
@@ -407,10 +419,8 @@ void CadModel::refreshChildIndex() const
     if (renames == m_indexedRenameCount) {
         return;
     }
-    std::fill(m_nameSlots.begin(), m_nameSlots.end(), ChildSlot{0, kFreeSlot, 0});
-    std::fill(m_segmentSlots.begin(), m_segmentSlots.end(), ChildSlot{0, kFreeSlot, 0});
-    m_nameKeys = 0;
-    m_segmentKeys = 0;
+    std::fill(m_keySlots.begin(), m_keySlots.end(), KeySlot{0, kFreeSlot, kFreeSlot, 0});
+    m_keys = 0;
     m_nextOfSegment.clear();
     m_firstOfSegment.clear();
     m_nameHashes.clear();
@@ -431,26 +441,28 @@ void CadModel::indexPendingChildren() const
     if (position == end) {
         return;
     }
-    // Each child costs a look at its name and at one slot of each table, all
+    // Each child costs a look at its name and at a slot of the table, all
     // far apart in a large assembly: asked for a few children ahead, they
     // arrive together instead of one after the other. A name without "/" is
-    // its own leading segment, so its slot in both tables is known from its
-    // hash alone.
-    const std::size_t pending = end - position;
-    reserveKeys(m_nameSlots, m_nameKeys + pending, kFreeSlot);
-    reserveKeys(m_segmentSlots, m_segmentKeys + pending, kFreeSlot);
-    const std::size_t nameMask = m_nameSlots.size() - 1;
-    const std::size_t segmentMask = m_segmentSlots.size() - 1;
+    // its own leading segment, so its one slot is known from its hash alone.
+    reserveKeys(m_keySlots, m_keys + (end - position), KeySlot{0, kFreeSlot, kFreeSlot, 0});
+    const std::size_t mask = m_keySlots.size() - 1;
     constexpr std::size_t kChildrenAhead = 32;
     constexpr std::size_t kSlotsAhead = 16;
+    // The first few of the batch are asked for before any is entered, so
+    // that none of them waits on its own.
+    for (std::size_t ahead = position; ahead < std::min(end, position + kChildrenAhead); ++ahead) {
+        prefetchChild(*m_children[ahead]);
+    }
+    for (std::size_t ahead = position; ahead < std::min(end, position + kSlotsAhead); ++ahead) {
+        __builtin_prefetch(&m_keySlots[m_nameHashes[ahead] & mask]);
+    }
     for (; position < end; ++position) {
         if (position + kChildrenAhead < end) {
             prefetchChild(*m_children[position + kChildrenAhead]);
         }
         if (position + kSlotsAhead < end) {
-            const std::uint32_t hash = m_nameHashes[position + kSlotsAhead];
-            __builtin_prefetch(&m_nameSlots[hash & nameMask]);
-            __builtin_prefetch(&m_segmentSlots[hash & segmentMask]);
+            __builtin_prefetch(&m_keySlots[m_nameHashes[position + kSlotsAhead] & mask]);
         }
         indexChild(position);
     }
@@ -458,10 +470,12 @@ void CadModel::indexPendingChildren() const
 
 void CadModel::reserveSeenNameHashes(std::size_t children) const
 {
-    // Eight to sixteen bits per child: a name wrongly taken as seen stays
-    // rare (one in eight at most) and only costs the exact look-up, while
-    // the set stays small enough to be found in cache in a large assembly.
-    constexpr std::size_t kBitsPerChild = 8;
+    // Sixteen to thirty-two bits per child, three of them set per name
+    // within one word: a name wrongly taken as seen stays rare (one in a few
+    // hundred), so the name tables are filled seldom and then for many
+    // children at once, whose slots can be fetched ahead; and a look at the
+    // set touches one cache line.
+    constexpr std::size_t kBitsPerChild = 16;
     constexpr std::size_t kWordBits = 64;
     if (m_seenNameHashes.size() * kWordBits >= children * kBitsPerChild) {
         return;
@@ -476,16 +490,36 @@ void CadModel::reserveSeenNameHashes(std::size_t children) const
     }
 }
 
+namespace {
+
+/// The word of the seen-name set for a hash: its low bits, as many as the set needs.
+std::size_t seenWord(std::uint32_t hash, std::size_t words)
+{
+    return hash & (words - 1);
+}
+
+/// The three bits a hash sets in its word. Taken from the hash multiplied
+/// by an odd constant, whose high bits depend on all of the hash, so that
+/// they stay apart from the bits that pick the word however many words the
+/// set has.
+std::uint64_t seenBits(std::uint32_t hash)
+{
+    const std::uint64_t mixed = std::uint64_t(hash) * 0x9E3779B97F4A7C15ull;
+    return (std::uint64_t(1) << (mixed >> 58)) | (std::uint64_t(1) << ((mixed >> 52) & 63)) |
+           (std::uint64_t(1) << ((mixed >> 46) & 63));
+}
+
+} // namespace
+
 bool CadModel::hasSeenNameHash(std::uint32_t hash) const
 {
-    const std::size_t bit = hash & (m_seenNameHashes.size() * 64 - 1);
-    return ((m_seenNameHashes[bit / 64] >> (bit % 64)) & 1u) != 0;
+    const std::uint64_t bits = seenBits(hash);
+    return (m_seenNameHashes[seenWord(hash, m_seenNameHashes.size())] & bits) == bits;
 }
 
 void CadModel::markSeenNameHash(std::uint32_t hash) const
 {
-    const std::size_t bit = hash & (m_seenNameHashes.size() * 64 - 1);
-    m_seenNameHashes[bit / 64] |= std::uint64_t(1) << (bit % 64);
+    m_seenNameHashes[seenWord(hash, m_seenNameHashes.size())] |= seenBits(hash);
 }
 
 void CadModel::setGeomFileName(std::string &fileName)

@@ -172,6 +172,53 @@ TEST(AssemCompSearch, NameWithASlashCompetesInListOrder)
     }
 }
 
+// A whole name and another name's leading segment may be the same text
+// ("a" and "a/b"): numbering counts whole names only, and a lookup finds the
+// first child whose whole name is the text. Each case is run with a lookup
+// after every addition, so that children reach the name index one by one,
+// and with lookups only at the end, so that they reach it together.
+TEST(AssemCompSearch, NamesSharingALeadingSegmentAreNumberedAndFoundByTheWholeName)
+{
+    struct Case {
+        std::vector<std::string> names;
+        std::vector<std::string> displayed;
+    };
+    const Case cases[] = {
+        {{"a/b", "a", "a/b", "a", "a/c", "a/b/c", "a/b"},
+         {"a/b", "a", "a/b-1", "a-1", "a/c", "a/b/c", "a/b-2"}},
+        {{"", "/x", "", "/x", "/"}, {"", "/x", "-1", "/x-1", "/"}},
+        {{"a", "a/", "a/", "a", "a//"}, {"a", "a/", "a/-1", "a-1", "a//"}},
+    };
+    for (const Case &c : cases) {
+        for (const bool lookupAfterEach : {true, false}) {
+            SCOPED_TRACE(c.displayed.back() + (lookupAfterEach ? " one by one" : " together"));
+            auto part = makePart("p", 1.0);
+            auto top = makePart("top", 0.0);
+            std::vector<boost::shared_ptr<CadModelRef>> refs;
+            auto expectFound = [&](std::size_t upTo) {
+                for (std::size_t i = 0; i < upTo; ++i) {
+                    const std::size_t first =
+                        std::find(c.names.begin(), c.names.end(), c.names[i]) - c.names.begin();
+                    auto found = find(c.names[i], top);
+                    ASSERT_NE(nullptr, found) << c.names[i];
+                    EXPECT_EQ(1u, found->getCadModelRefCount()) << c.names[i];
+                    EXPECT_EQ(refs[first], found->getCadModelRefAtEnd()) << c.names[i];
+                }
+                EXPECT_EQ(nullptr, find("a/d", top));
+            };
+            for (std::size_t i = 0; i < c.names.size(); ++i) {
+                refs.push_back(place(c.names[i], part));
+                top->addCadModelRef(refs.back());
+                EXPECT_EQ(c.displayed[i], refs.back()->getDisplayName()) << i;
+                if (lookupAfterEach) {
+                    expectFound(i + 1);
+                }
+            }
+            expectFound(c.names.size());
+        }
+    }
+}
+
 TEST(AssemCompSearch, RenamedChildIsFoundAndNumberedByItsNewName)
 {
     auto part = makePart("p", 1.0);
