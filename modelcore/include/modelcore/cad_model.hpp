@@ -115,14 +115,14 @@ private:
     /// The next child, after the given one, with the same leading name
     /// segment; kNoChild after the last.
     std::size_t nextChildOfSegment(std::size_t position) const;
-    /// The slot of a key (a leading segment, or a whole name holding "/"),
-    /// or the free slot where it belongs.
-    std::size_t findKeySlot(std::string_view key, bool segment) const;
-    std::size_t findKeySlot(std::string_view key, bool segment, std::uint32_t hash) const;
+    /// The slot of a leading segment, or the free slot where it belongs.
+    std::size_t findSegmentSlot(std::string_view segment, std::uint32_t hash) const;
+    /// The slot of a whole name holding "/", or the free slot where it belongs.
+    std::size_t findSlashedNameSlot(std::string_view name, std::uint32_t hash) const;
     void indexChild(std::size_t position) const;
     /// Releases the constraints in order, fetching each one's parts ahead.
     void releaseConstrains();
-    /// Enters the children added since the table was last needed.
+    /// Enters the children added since the tables were last needed.
     void indexPendingChildren() const;
     void refreshChildIndex() const;
     /// Keeps the bit set of name hashes sparse enough for the given children.
@@ -133,21 +133,33 @@ private:
     /// A child position that names no child.
     static constexpr std::size_t kNoChild = static_cast<std::size_t>(-1);
 
-    /// One slot of the open-addressed table over child names and their
-    /// leading segments, keyed by a text: a child's whole name, or the name
-    /// up to its first "/". A name without "/" is its own segment and takes
-    /// one slot for both. Sixteen bytes, so that a slot never spans two cache
-    /// lines.
-    struct alignas(16) KeySlot {
-        /// The key text's hash.
+    /// One slot of the open-addressed table over leading segments (a
+    /// child's name up to its first "/", or all of it): the segment's hash
+    /// and its first child, kFreeSlot when the slot is unused. Eight bytes:
+    /// what a segment needs besides is kept with its first child.
+    struct SegmentSlot {
         std::uint32_t hash;
-        /// kFreeSlot when the slot is unused. For a segment: the first child
-        /// of the segment; for a whole name with "/": the first child of that name.
         std::uint32_t child;
-        /// For a segment: its last child; kFreeSlot for a whole name with "/".
-        std::uint32_t last;
-        /// Number of children named exactly the key text.
+    };
+    /// One slot of the table over whole names holding a "/": the name's
+    /// hash, its first child (kFreeSlot when the slot is unused) and the
+    /// number of children of that name.
+    struct SlashedNameSlot {
+        std::uint32_t hash;
+        std::uint32_t child;
         std::uint32_t named;
+    };
+    /// What the index keeps per child, in the children's order.
+    struct ChildLinks {
+        /// The first child of this one's segment.
+        std::uint32_t firstOfSegment;
+        /// The next child of this one's segment, kFreeSlot after the last.
+        std::uint32_t nextOfSegment;
+        /// On the first child of a segment: the segment's last child.
+        std::uint32_t lastOfSegment;
+        /// On the first child of a segment: the number of children named
+        /// exactly the segment.
+        std::uint32_t namedAsSegment;
     };
     static constexpr std::uint32_t kFreeSlot = 0xFFFFFFFFu;
 
@@ -167,22 +179,23 @@ private:
     // new child and following a path cost the same-named siblings only, not
     // every sibling. Flat tables of numbers rather than nodes and strings: a
     // large assembly costs a few bytes per child and no allocation of its own,
-    // and entering a child touches one slot of one table. Children are entered
-    // when the table is next looked at, not as they are added. Rebuilt when
-    // any CAD object was renamed since.
-    mutable std::vector<KeySlot> m_keySlots;
-    mutable std::vector<std::uint32_t> m_nextOfSegment;  // per child, kFreeSlot after the last
-    mutable std::vector<std::uint32_t> m_firstOfSegment; // per child, first of its segment
+    // and entering a child with a name without "/" touches one slot of one
+    // table. Children are entered when the tables are next looked at, not as
+    // they are added. Rebuilt when any CAD object was renamed since.
+    mutable std::vector<SegmentSlot> m_segmentSlots;
+    mutable std::vector<SlashedNameSlot> m_slashedNameSlots;
+    mutable std::vector<ChildLinks> m_childLinks; // per child entered so far
     mutable std::vector<std::uint32_t> m_nameHashes;     // per child, its name's hash
     // Three bits per name hash in one word (see seenBits), set once some
     // child's name has that hash: a name whose bits are not all set is
-    // proved new without looking at the table.
+    // proved new without looking at the tables.
     mutable std::vector<std::uint64_t> m_seenNameHashes;
     // The child whose segment was last looked up: paths mostly come in the
     // order the children were placed, so it or the one after it usually
-    // answers the next lookup without touching the table.
+    // answers the next lookup without touching the tables.
     mutable std::atomic<std::size_t> m_lastContinuing;
-    mutable std::size_t m_keys;
+    mutable std::size_t m_segmentKeys;
+    mutable std::size_t m_slashedNameKeys;
     mutable std::uint64_t m_indexedRenameCount;
 };
 

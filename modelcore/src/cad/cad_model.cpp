@@ -120,7 +120,7 @@ CadModel::CadModel(const std::string &name, double mass, const double inertia[6]
                    const std::string &geomFileName, const tavit_vis_mat_prop *material)
     : CadBase(name), m_mass(mass), m_volume(volume), m_surfaceArea(surfaceArea),
       m_geomFileName(geomFileName), m_material(copyMaterial(material)), m_lastContinuing(0),
-      m_keys(0), m_indexedRenameCount(cadRenameCount())
+      m_segmentKeys(0), m_slashedNameKeys(0), m_indexedRenameCount(cadRenameCount())
 {
     std::copy(inertia, inertia + 6, m_inertia);
     std::copy(cg, cg + 3, m_cg);
@@ -131,10 +131,11 @@ CadModel::CadModel(const CadModel &other)
       m_joints(other.m_joints), m_coordinateSystems(other.m_coordinateSystems),
       m_mass(other.m_mass), m_volume(other.m_volume), m_surfaceArea(other.m_surfaceArea),
       m_geomFileName(other.m_geomFileName), m_material(copyMaterial(other.m_material.get())),
-      m_keySlots(other.m_keySlots), m_nextOfSegment(other.m_nextOfSegment),
-      m_firstOfSegment(other.m_firstOfSegment),
+      m_segmentSlots(other.m_segmentSlots), m_slashedNameSlots(other.m_slashedNameSlots),
+      m_childLinks(other.m_childLinks),
       m_nameHashes(other.m_nameHashes), m_seenNameHashes(other.m_seenNameHashes),
-      m_lastContinuing(0), m_keys(other.m_keys), m_indexedRenameCount(other.m_indexedRenameCount)
+      m_lastContinuing(0), m_segmentKeys(other.m_segmentKeys),
+      m_slashedNameKeys(other.m_slashedNameKeys), m_indexedRenameCount(other.m_indexedRenameCount)
 {
     std::copy(other.m_inertia, other.m_inertia + 6, m_inertia);
     std::copy(other.m_cg, other.m_cg + 3, m_cg);
@@ -157,13 +158,14 @@ CadModel &CadModel::operator=(const CadModel &other)
     m_surfaceArea = other.m_surfaceArea;
     m_geomFileName = other.m_geomFileName;
     m_material = copyMaterial(other.m_material.get());
-    m_keySlots = other.m_keySlots;
-    m_nextOfSegment = other.m_nextOfSegment;
-    m_firstOfSegment = other.m_firstOfSegment;
+    m_segmentSlots = other.m_segmentSlots;
+    m_slashedNameSlots = other.m_slashedNameSlots;
+    m_childLinks = other.m_childLinks;
     m_nameHashes = other.m_nameHashes;
     m_seenNameHashes = other.m_seenNameHashes;
     m_lastContinuing.store(0, std::memory_order_relaxed);
-    m_keys = other.m_keys;
+    m_segmentKeys = other.m_segmentKeys;
+    m_slashedNameKeys = other.m_slashedNameKeys;
     m_indexedRenameCount = other.m_indexedRenameCount;
     return *this;
 }
@@ -316,18 +318,26 @@ std::size_t CadModel::childCountNamed(const std::string &name) const
 {
     refreshChildIndex();
     indexPendingChildren();
-    if (m_keySlots.empty()) {
+    const std::uint32_t hash = hashText(name);
+    if (name.find('/') != std::string::npos) {
+        if (m_slashedNameSlots.empty()) {
+            return 0;
+        }
+        const SlashedNameSlot &slot = m_slashedNameSlots[findSlashedNameSlot(name, hash)];
+        return slot.child == kFreeSlot ? 0 : slot.named;
+    }
+    if (m_segmentSlots.empty()) {
         return 0;
     }
-    const KeySlot &slot = m_keySlots[findKeySlot(name, name.find('/') == std::string::npos)];
-    return slot.child == kFreeSlot ? 0 : slot.named;
+    const SegmentSlot &slot = m_segmentSlots[findSegmentSlot(name, hash)];
+    return slot.child == kFreeSlot ? 0 : m_childLinks[slot.child].namedAsSegment;
 }
 
 std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t nameOffset) const
 {
     refreshChildIndex();
     indexPendingChildren();
-    if (m_keySlots.empty()) {
+    if (m_segmentSlots.empty()) {
         return kNoChild;
     }
     const std::string_view segment = leadingSegment(std::string_view(path).substr(nameOffset));
@@ -339,10 +349,10 @@ std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t 
             if (guess + 1 < m_children.size()) {
                 prefetchChild(*m_children[guess + 1]);
             }
-            return m_firstOfSegment[guess];
+            return m_childLinks[guess].firstOfSegment;
         }
     }
-    const KeySlot &slot = m_keySlots[findKeySlot(segment, true)];
+    const SegmentSlot &slot = m_segmentSlots[findSegmentSlot(segment, hashText(segment))];
     if (slot.child == kFreeSlot) {
         return kNoChild;
     }
@@ -352,25 +362,22 @@ std::size_t CadModel::firstChildContinuing(const std::string &path, std::size_t 
 
 std::size_t CadModel::nextChildOfSegment(std::size_t position) const
 {
-    const std::uint32_t next = m_nextOfSegment[position];
+    const std::uint32_t next = m_childLinks[position].nextOfSegment;
     return next == kFreeSlot ? kNoChild : next;
 }
 
-std::size_t CadModel::findKeySlot(std::string_view key, bool segment, std::uint32_t hash) const
+std::size_t CadModel::findSegmentSlot(std::string_view segment, std::uint32_t hash) const
 {
-    // A segment's slot names its children by their leading segment, a whole
-    // name's slot by the whole name: "a" as a segment and "a/b" as a name
-    // are told apart even when their hashes agree.
-    return findSlot(m_keySlots, hash, kFreeSlot, [&](const KeySlot &slot) {
-        const std::string &name = m_children[slot.child]->getName();
-        return segment ? slot.last != kFreeSlot && leadingSegment(name) == key
-                       : slot.last == kFreeSlot && name == key;
+    return findSlot(m_segmentSlots, hash, kFreeSlot, [&](const SegmentSlot &slot) {
+        return leadingSegment(m_children[slot.child]->getName()) == segment;
     });
 }
 
-std::size_t CadModel::findKeySlot(std::string_view key, bool segment) const
+std::size_t CadModel::findSlashedNameSlot(std::string_view name, std::uint32_t hash) const
 {
-    return findKeySlot(key, segment, hashText(key));
+    return findSlot(m_slashedNameSlots, hash, kFreeSlot, [&](const SlashedNameSlot &slot) {
+        return m_children[slot.child]->getName() == name;
+    });
 }
 
 void CadModel::indexChild(std::size_t position) const
@@ -378,39 +385,42 @@ void CadModel::indexChild(std::size_t position) const
     const auto child = static_cast<std::uint32_t>(position);
     const std::string &name = m_children[position]->getName();
     const std::uint32_t nameHash = m_nameHashes[position];
-    // A name holding "/" is a key of its own besides its leading segment.
     const std::string_view segment = leadingSegment(name);
     const bool wholeNameIsSegment = segment.size() == name.size();
 
-    // Everything that may fail is done before the table changes, so that a
+    // Everything that may fail is done before the tables change, so that a
     // failure leaves the child to be entered again.
-    reserveKeys(m_keySlots, m_keys + (wholeNameIsSegment ? 1 : 2), KeySlot{0, kFreeSlot, kFreeSlot, 0});
-    m_nextOfSegment.resize(position + 1, kFreeSlot);
-    if (m_firstOfSegment.size() == m_firstOfSegment.capacity()) {
-        m_firstOfSegment.reserve(2 * m_firstOfSegment.size() + 1);
+    reserveKeys(m_segmentSlots, m_segmentKeys + 1, SegmentSlot{0, kFreeSlot});
+    if (!wholeNameIsSegment) {
+        reserveKeys(m_slashedNameSlots, m_slashedNameKeys + 1, SlashedNameSlot{0, kFreeSlot, 0});
+    }
+    if (m_childLinks.size() == m_childLinks.capacity()) {
+        m_childLinks.reserve(2 * m_childLinks.size() + 1);
     }
 
+    // A name holding "/" is counted in a table of its own.
     if (!wholeNameIsSegment) {
-        KeySlot &named = m_keySlots[findKeySlot(name, false, nameHash)];
+        SlashedNameSlot &named = m_slashedNameSlots[findSlashedNameSlot(name, nameHash)];
         if (named.child == kFreeSlot) {
-            named = KeySlot{nameHash, child, kFreeSlot, 0};
-            ++m_keys;
+            named = SlashedNameSlot{nameHash, child, 0};
+            ++m_slashedNameKeys;
         }
         ++named.named;
     }
     const std::uint32_t segmentHash = wholeNameIsSegment ? nameHash : hashText(segment);
-    KeySlot &group = m_keySlots[findKeySlot(segment, true, segmentHash)];
+    SegmentSlot &group = m_segmentSlots[findSegmentSlot(segment, segmentHash)];
+    const std::uint32_t namedAsSegment = wholeNameIsSegment ? 1 : 0;
     if (group.child == kFreeSlot) {
-        group = KeySlot{segmentHash, child, child, 0};
-        ++m_keys;
-    } else {
-        m_nextOfSegment[group.last] = child;
-        group.last = child;
+        group = SegmentSlot{segmentHash, child};
+        ++m_segmentKeys;
+        m_childLinks.push_back(ChildLinks{child, kFreeSlot, child, namedAsSegment});
+        return;
     }
-    if (wholeNameIsSegment) {
-        ++group.named;
-    }
-    m_firstOfSegment.push_back(group.child);
+    ChildLinks &first = m_childLinks[group.child];
+    m_childLinks[first.lastOfSegment].nextOfSegment = child;
+    first.lastOfSegment = child;
+    first.namedAsSegment += namedAsSegment;
+    m_childLinks.push_back(ChildLinks{group.child, kFreeSlot, kFreeSlot, 0});
 }
 
 void CadModel::refreshChildIndex() const
@@ -419,10 +429,11 @@ void CadModel::refreshChildIndex() const
     if (renames == m_indexedRenameCount) {
         return;
     }
-    std::fill(m_keySlots.begin(), m_keySlots.end(), KeySlot{0, kFreeSlot, kFreeSlot, 0});
-    m_keys = 0;
-    m_nextOfSegment.clear();
-    m_firstOfSegment.clear();
+    std::fill(m_segmentSlots.begin(), m_segmentSlots.end(), SegmentSlot{0, kFreeSlot});
+    std::fill(m_slashedNameSlots.begin(), m_slashedNameSlots.end(), SlashedNameSlot{0, kFreeSlot, 0});
+    m_segmentKeys = 0;
+    m_slashedNameKeys = 0;
+    m_childLinks.clear();
     m_nameHashes.clear();
     for (const boost::shared_ptr<CadModelRef> &child : m_children) {
         m_nameHashes.push_back(hashText(child->getName()));
@@ -437,16 +448,17 @@ void CadModel::refreshChildIndex() const
 void CadModel::indexPendingChildren() const
 {
     const std::size_t end = m_children.size();
-    std::size_t position = m_firstOfSegment.size();
+    std::size_t position = m_childLinks.size();
     if (position == end) {
         return;
     }
-    // Each child costs a look at its name and at a slot of the table, all
-    // far apart in a large assembly: asked for a few children ahead, they
-    // arrive together instead of one after the other. A name without "/" is
-    // its own leading segment, so its one slot is known from its hash alone.
-    reserveKeys(m_keySlots, m_keys + (end - position), KeySlot{0, kFreeSlot, kFreeSlot, 0});
-    const std::size_t mask = m_keySlots.size() - 1;
+    // Each child costs a look at its name and at a slot of the segment
+    // table, all far apart in a large assembly: asked for a few children
+    // ahead, they arrive together instead of one after the other. A name
+    // without "/" is its own leading segment, so its slot is known from its
+    // hash alone.
+    reserveKeys(m_segmentSlots, m_segmentKeys + (end - position), SegmentSlot{0, kFreeSlot});
+    const std::size_t mask = m_segmentSlots.size() - 1;
     constexpr std::size_t kChildrenAhead = 32;
     constexpr std::size_t kSlotsAhead = 16;
     // The first few of the batch are asked for before any is entered, so
@@ -455,14 +467,14 @@ void CadModel::indexPendingChildren() const
         prefetchChild(*m_children[ahead]);
     }
     for (std::size_t ahead = position; ahead < std::min(end, position + kSlotsAhead); ++ahead) {
-        __builtin_prefetch(&m_keySlots[m_nameHashes[ahead] & mask]);
+        __builtin_prefetch(&m_segmentSlots[m_nameHashes[ahead] & mask]);
     }
     for (; position < end; ++position) {
         if (position + kChildrenAhead < end) {
             prefetchChild(*m_children[position + kChildrenAhead]);
         }
         if (position + kSlotsAhead < end) {
-            __builtin_prefetch(&m_keySlots[m_nameHashes[position + kSlotsAhead] & mask]);
+            __builtin_prefetch(&m_segmentSlots[m_nameHashes[position + kSlotsAhead] & mask]);
         }
         indexChild(position);
     }
