@@ -482,12 +482,13 @@ void CadModel::indexPendingChildren() const
 
 void CadModel::reserveSeenNameHashes(std::size_t children) const
 {
-    // Sixteen to thirty-two bits per child, three of them set per name
-    // within one word: a name wrongly taken as seen stays rare (one in a few
-    // hundred), so the name tables are filled seldom and then for many
-    // children at once, whose slots can be fetched ahead; and a look at the
-    // set touches one cache line.
-    constexpr std::size_t kBitsPerChild = 16;
+    // Eight to thirty-two bits per child, three of them set per name within
+    // one word: a name wrongly taken as seen stays rare (one in thirty at
+    // most), so the name tables are filled seldom and then for many children
+    // at once, whose slots can be fetched ahead; a look at the set touches
+    // one cache line, and the set stays small enough (four bytes per child at
+    // most) to be found in a cache in a large assembly.
+    constexpr std::size_t kBitsPerChild = 8;
     constexpr std::size_t kWordBits = 64;
     if (m_seenNameHashes.size() * kWordBits >= children * kBitsPerChild) {
         return;
