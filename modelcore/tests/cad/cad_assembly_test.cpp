@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -299,6 +300,45 @@ TEST(AssemCompSearch, ManySiblingsAreNumberedAndFoundWhileTheIndexGrows)
     EXPECT_EQ("n5-5", later->getDisplayName());
     EXPECT_EQ(refs[3], find("renamed", top)->getCadModelRefAtEnd());
     EXPECT_EQ(refs[197], find("n3", top)->getCadModelRefAtEnd());
+}
+
+TEST(AssemCompSearch, LargeAssemblyOfMostlyNewNamesNumbersRepeatsFarApart)
+{
+    // Tens of thousands of children, nearly all with names not seen before,
+    // so that the index of names sees few children at a time and grows many
+    // times; every thirteenth repeats a name placed thousands of children
+    // earlier, before the index last grew. Numbers and lookups must match a
+    // plain count.
+    auto part = makePart("p", 1.0);
+    auto top = makePart("top", 0.0);
+    std::vector<boost::shared_ptr<CadModelRef>> refs;
+    std::vector<std::string> names;
+    std::unordered_map<std::string, std::size_t> seen;
+    std::unordered_map<std::string, std::size_t> firstPlaced;
+    const int count = 30000;
+    for (int i = 0; i < count; ++i) {
+        std::string name = i % 13 == 12 ? names[(i * 7) % (i / 2 + 1)] : "part" + std::to_string(i);
+        if (i % 101 == 0) {
+            name = "sub" + std::to_string(i % 7) + "/" + name;
+        }
+        names.push_back(name);
+        refs.push_back(place(name, part));
+        top->addCadModelRef(refs.back());
+        const std::size_t earlier = seen[name]++;
+        firstPlaced.emplace(name, i);
+        ASSERT_EQ(earlier == 0 ? name : name + "-" + std::to_string(earlier),
+                  refs.back()->getDisplayName())
+            << i;
+    }
+    for (int i = 0; i < count; i += 7) {
+        auto found = find(names[i], top);
+        ASSERT_NE(nullptr, found) << names[i];
+        EXPECT_EQ(refs[firstPlaced[names[i]]], found->getCadModelRefAtEnd()) << names[i];
+    }
+    // "sub0" leads only to names below it; "sub7" leads nowhere.
+    for (const char *absent : {"part30000", "part", "sub0", "sub0/nothing", "sub7/part0"}) {
+        EXPECT_EQ(nullptr, find(absent, top)) << absent;
+    }
 }
 
 TEST(AssemCompSearch, LookupsBetweenAdditionsSeeEveryChildAddedSoFar)
