@@ -30,7 +30,13 @@ void attachToRootBody(Body &body, const boost::shared_ptr<Frame> &frame) {
 Subsystem::Subsystem(const std::string &name) : VarnBase(name), rigidFlag(false) {}
 Subsystem::Subsystem(const Subsystem &other) = default;
 Subsystem &Subsystem::operator=(const Subsystem &other) = default;
-Subsystem::~Subsystem() = default;
+Subsystem::~Subsystem() {
+    // Bodies go before joints: a body's frames are released with it and a
+    // joint's end frames with the joint, so memory is handed back in the
+    // groups it was taken in rather than scattered across the whole model.
+    bodyRefs.clear();
+    rootBodyRef.reset();
+}
 
 void Subsystem::addBodyRef(boost::shared_ptr<BodyRef> bodyRef) { bodyRefs.push_back(bodyRef); }
 void Subsystem::addPort(boost::shared_ptr<FrameRef> port) { ports.push_back(port); }
