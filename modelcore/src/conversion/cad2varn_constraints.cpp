@@ -85,9 +85,21 @@ struct KeyBuffers {
     ConstraintGroups::Key side1, side2, group;
 };
 
+/// The group key of a constraint, in keys.group.
+void writeConstraintKey(KeyBuffers &keys, const Constrain &constrain, const CadModel &assembly,
+                        const AssemComp &assemblyPlacement, const ElementMap &elementMap,
+                        const InstanceMap &instanceMap)
+{
+    writeSideKey(keys.side1, constrain.getBody1Comp(), assembly, assemblyPlacement, elementMap,
+                 instanceMap);
+    writeSideKey(keys.side2, constrain.getBody2Comp(), assembly, assemblyPlacement, elementMap,
+                 instanceMap);
+    writeGroupKey(keys.group, keys.side1, keys.side2);
+}
+
 void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const ElementMap &elementMap,
                             const InstanceMap &instanceMap, AssemComp &instancePath,
-                            ConstraintGroups &groups, KeyBuffers &keys)
+                            ConstraintGroups &groups, KeyBuffers (&keys)[2])
 {
     for (std::size_t i = 0; i < assembly->getChildModelCount(); ++i) {
         boost::shared_ptr<CadModelRef> ref = assembly->getChildModelAt(i);
@@ -99,12 +111,25 @@ void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const E
         instancePath.removeRefFromBack();
     }
 
-    for (std::size_t i = 0; i < assembly->getConstrainCount(); ++i) {
-        boost::shared_ptr<const Constrain> constrain = assembly->getConstrainAt(i);
-        writeSideKey(keys.side1, constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap);
-        writeSideKey(keys.side2, constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap);
-        writeGroupKey(keys.group, keys.side1, keys.side2);
-        groups.groupOf(keys.group, assembly, instancePath).addConstrain(std::move(constrain));
+    // Each key is written one constraint ahead and its place in the group
+    // table fetched, so that in a large model the table's cache miss overlaps
+    // the work on the constraint before it.
+    const std::size_t count = assembly->getConstrainCount();
+    boost::shared_ptr<const Constrain> next = count > 0 ? assembly->getConstrainAt(0) : nullptr;
+    if (next) {
+        writeConstraintKey(keys[0], *next, *assembly, instancePath, elementMap, instanceMap);
+        groups.prefetch(keys[0].group);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        boost::shared_ptr<const Constrain> constrain = std::move(next);
+        KeyBuffers &current = keys[i % 2];
+        if (i + 1 < count) {
+            next = assembly->getConstrainAt(i + 1);
+            KeyBuffers &ahead = keys[(i + 1) % 2];
+            writeConstraintKey(ahead, *next, *assembly, instancePath, elementMap, instanceMap);
+            groups.prefetch(ahead.group);
+        }
+        groups.groupOf(current.group, assembly, instancePath).addConstrain(std::move(constrain));
     }
 }
 
@@ -121,7 +146,7 @@ TavitError collectConstraints(boost::shared_ptr<VarnModel>, boost::shared_ptr<Ca
                               ElementMap &elementMap, InstanceMap &instanceMap,
                               AssemComp &instancePath, ConstraintGroups &groups)
 {
-    KeyBuffers keys;
+    KeyBuffers keys[2];
     collectConstraintsInto(assembly, elementMap, instanceMap, instancePath, groups, keys);
     return TAVIT_OK;
 }

@@ -113,6 +113,12 @@ std::size_t ConstraintGroups::slotOf(const Key &key, std::uint64_t hash) const
     return slot;
 }
 
+void ConstraintGroups::prefetch(const Key &key) const
+{
+    if (!slots.empty())
+        __builtin_prefetch(&slots[static_cast<std::size_t>(hashOf(key)) & (slots.size() - 1)]);
+}
+
 void ConstraintGroups::rehash(std::size_t slotCount)
 {
     std::vector<Slot> old(slotCount, Slot{0, 0});
