@@ -37,11 +37,11 @@ void releaseBodyRefs(std::vector<boost::shared_ptr<BodyRef>> &bodyRefs) {
     const size_t kLinksAhead = 4;
     const size_t count = bodyRefs.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + kRefsAhead < count)
+        if (i + kRefsAhead < count && bodyRefs[i + kRefsAhead])
             prefetchWhole(bodyRefs[i + kRefsAhead].get());
-        if (i + kBodiesAhead < count)
+        if (i + kBodiesAhead < count && bodyRefs[i + kBodiesAhead])
             bodyRefs[i + kBodiesAhead]->prefetchBody();
-        if (i + kLinksAhead < count)
+        if (i + kLinksAhead < count && bodyRefs[i + kLinksAhead])
             bodyRefs[i + kLinksAhead]->prefetchBodyLinks();
         bodyRefs[i].reset();
     }
