@@ -110,8 +110,8 @@ void ConstrainToJoint::prefetchSides() const {
         if (side)
             prefetchBytes(side, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(Body)));
     }
-    if (!records.empty())
-        prefetchWhole(records.front().constrain.get());
+    for (const ConstraintRecord &record : records)
+        prefetchWhole(record.constrain.get());
 }
 
 void ConstrainToJoint::toTopFrame(const double in[3], double out[3], bool direction) const {

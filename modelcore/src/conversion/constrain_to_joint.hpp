@@ -46,7 +46,7 @@ public:
     /// Remembers where the two sides' elements are, or null where unknown,
     /// for prefetchSides; they are never read through these.
     void setSideHints(const VarnBase *side1, const VarnBase *side2);
-    /// Starts fetching the sides' elements and the first constraint into the
+    /// Starts fetching the sides' elements and the constraints into the
     /// cache, ahead of computeJoint in a walk over many groups.
     void prefetchSides() const;
 
