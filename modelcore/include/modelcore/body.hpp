@@ -60,6 +60,9 @@ public:
     void setCGFrame(boost::shared_ptr<Frame> frame);
     /// Replaces the origin frame; does not link it.
     void setOriginFrame(boost::shared_ptr<Frame> frame);
+    /// Starts fetching the frames' reference counts into the cache, ahead of
+    /// releasing the body in a walk over many.
+    void prefetchLinks() const;
 
     /// Reads one body element with its frames.
     static boost::shared_ptr<Body> readFromXMLElement(xercesc::DOMElement *element,
@@ -100,6 +103,11 @@ public:
 
     boost::shared_ptr<Body> getBody();
     boost::shared_ptr<const Body> getBody() const;
+    /// Starts fetching the body into the cache, ahead of releasing it in a
+    /// walk over many.
+    void prefetchBody() const;
+    /// The body's prefetchLinks, once the body has been fetched.
+    void prefetchBodyLinks() const;
 
 private:
     boost::shared_ptr<Body> body;

@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "modelcore/compact_text.hpp"
 #include "modelcore/export.hpp"
 #include "modelcore/varn_fwd.hpp"
 
@@ -36,7 +37,7 @@ public:
 
 private:
     std::string name;
-    std::string nodeID;
+    CompactText nodeID;
     boost::weak_ptr<VarnBase> parent;
 };
 

@@ -42,12 +42,14 @@ void appendKeyPart(ConstraintGroups::Key &key, const CadBase *identity)
 /// then the instances that place that object, so that the same instance
 /// object at two places (in a sub-assembly placed twice) gives two sides.
 /// Sides of one placement order by the creation of the object that stands
-/// for them.
-void writeSideKey(ConstraintGroups::Key &key, const AssemComp *component, const CadModel &assembly,
-                  const AssemComp &assemblyPlacement, const ElementMap &elementMap,
-                  const InstanceMap &instanceMap)
+/// for them. *element becomes the side's element when it was found without
+/// reading it, else null.
+void writeSideKey(ConstraintGroups::Key &key, const VarnBase *&element, const AssemComp *component,
+                  const CadModel &assembly, const AssemComp &assemblyPlacement,
+                  const ElementMap &elementMap, const InstanceMap &instanceMap)
 {
     key.clear();
+    element = nullptr;
     if (!component || component->getCadModelRefCount() == 0) {
         appendKeyPart(key, &assembly);
         for (std::size_t i = 0; i < assemblyPlacement.getCadModelRefCount(); ++i)
@@ -56,7 +58,8 @@ void writeSideKey(ConstraintGroups::Key &key, const AssemComp *component, const 
     }
     std::size_t depth = 0;
     const boost::shared_ptr<const CadModelRef> identity =
-        resolveComponentInstance(*component, elementMap, instanceMap, &assemblyPlacement, &depth);
+        resolveComponentInstance(*component, elementMap, instanceMap, &assemblyPlacement, &depth,
+                                 &element);
     appendKeyPart(key, identity.get());
     if (!identity)
         return;
@@ -80,14 +83,28 @@ void writeGroupKey(ConstraintGroups::Key &key, const ConstraintGroups::Key &side
     key.insert(key.end(), second.begin(), second.end());
 }
 
-/// Reused keys, so that finding the group of a constraint allocates nothing.
+/// Reused keys, so that finding the group of a constraint allocates nothing,
+/// and the sides' elements where found on the way.
 struct KeyBuffers {
     ConstraintGroups::Key side1, side2, group;
+    const VarnBase *elements[2];
 };
+
+/// The group key of a constraint, in keys.group.
+void writeConstraintKey(KeyBuffers &keys, const Constrain &constrain, const CadModel &assembly,
+                        const AssemComp &assemblyPlacement, const ElementMap &elementMap,
+                        const InstanceMap &instanceMap)
+{
+    writeSideKey(keys.side1, keys.elements[0], constrain.getBody1Comp(), assembly,
+                 assemblyPlacement, elementMap, instanceMap);
+    writeSideKey(keys.side2, keys.elements[1], constrain.getBody2Comp(), assembly,
+                 assemblyPlacement, elementMap, instanceMap);
+    writeGroupKey(keys.group, keys.side1, keys.side2);
+}
 
 void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const ElementMap &elementMap,
                             const InstanceMap &instanceMap, AssemComp &instancePath,
-                            ConstraintGroups &groups, KeyBuffers &keys)
+                            ConstraintGroups &groups, KeyBuffers (&keys)[2])
 {
     for (std::size_t i = 0; i < assembly->getChildModelCount(); ++i) {
         boost::shared_ptr<CadModelRef> ref = assembly->getChildModelAt(i);
@@ -99,12 +116,27 @@ void collectConstraintsInto(const boost::shared_ptr<CadModel> &assembly, const E
         instancePath.removeRefFromBack();
     }
 
-    for (std::size_t i = 0; i < assembly->getConstrainCount(); ++i) {
-        boost::shared_ptr<const Constrain> constrain = assembly->getConstrainAt(i);
-        writeSideKey(keys.side1, constrain->getBody1Comp(), *assembly, instancePath, elementMap, instanceMap);
-        writeSideKey(keys.side2, constrain->getBody2Comp(), *assembly, instancePath, elementMap, instanceMap);
-        writeGroupKey(keys.group, keys.side1, keys.side2);
-        groups.groupOf(keys.group, assembly, instancePath).addConstrain(std::move(constrain));
+    // Each key is written one constraint ahead and its place in the group
+    // table fetched, so that in a large model the table's cache miss overlaps
+    // the work on the constraint before it.
+    const std::size_t count = assembly->getConstrainCount();
+    boost::shared_ptr<const Constrain> next = count > 0 ? assembly->getConstrainAt(0) : nullptr;
+    if (next) {
+        writeConstraintKey(keys[0], *next, *assembly, instancePath, elementMap, instanceMap);
+        groups.prefetch(keys[0].group);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        boost::shared_ptr<const Constrain> constrain = std::move(next);
+        KeyBuffers &current = keys[i % 2];
+        if (i + 1 < count) {
+            next = assembly->getConstrainAt(i + 1);
+            KeyBuffers &ahead = keys[(i + 1) % 2];
+            writeConstraintKey(ahead, *next, *assembly, instancePath, elementMap, instanceMap);
+            groups.prefetch(ahead.group);
+        }
+        ConstrainToJoint &group = groups.groupOf(current.group, assembly, instancePath);
+        group.addConstrain(std::move(constrain));
+        group.setSideHints(current.elements[0], current.elements[1]);
     }
 }
 
@@ -121,7 +153,7 @@ TavitError collectConstraints(boost::shared_ptr<VarnModel>, boost::shared_ptr<Ca
                               ElementMap &elementMap, InstanceMap &instanceMap,
                               AssemComp &instancePath, ConstraintGroups &groups)
 {
-    KeyBuffers keys;
+    KeyBuffers keys[2];
     collectConstraintsInto(assembly, elementMap, instanceMap, instancePath, groups, keys);
     return TAVIT_OK;
 }
@@ -136,8 +168,15 @@ TavitError addJointsFromConstraints(std::string &errorLog, boost::shared_ptr<Var
     ConstraintGroups groups;
     collectConstraints(model, topAssembly, elementMap, instanceMap, path, groups);
 
-    for (ConstrainToJoint *ordered : groups.inKeyOrder()) {
-        ConstrainToJoint &group = *ordered;
+    // Groups are visited in key order, not in the order their bodies were
+    // made: each group's bodies are fetched a few groups ahead, so that in a
+    // large model their cache misses overlap the work on the groups before.
+    const std::size_t kGroupsAhead = 4;
+    const std::vector<ConstrainToJoint *> ordered = groups.inKeyOrder();
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        if (i + kGroupsAhead < ordered.size())
+            ordered[i + kGroupsAhead]->prefetchSides();
+        ConstrainToJoint &group = *ordered[i];
         int result = 0;
         boost::shared_ptr<Joint> joint =
             group.computeJoint(model, elementMap, instanceMap, connectedSet, result);

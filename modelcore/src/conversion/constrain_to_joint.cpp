@@ -1,6 +1,7 @@
 #include "conversion/constrain_to_joint.hpp"
 
 #include "conversion/joint_attachment.hpp"
+#include "util/prefetch.hpp"
 
 #include "modelcore/body.hpp"
 #include "modelcore/cad_model.hpp"
@@ -96,6 +97,21 @@ void ConstrainToJoint::addConstrain(boost::shared_ptr<Constrain const> constrain
         classifyConstraint(constrain->getType(), constrain->getBody1Type(), constrain->getBody2Type());
     records.push_back(
         ConstraintRecord{codes.translationCode, codes.rotationCode, std::move(constrain)});
+}
+
+void ConstrainToJoint::setSideHints(const VarnBase *side1, const VarnBase *side2) {
+    sideHints[0] = side1;
+    sideHints[1] = side2;
+}
+
+void ConstrainToJoint::prefetchSides() const {
+    // Sides found without reading them are bodies.
+    for (const VarnBase *side : sideHints) {
+        if (side)
+            prefetchBytes(side, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(Body)));
+    }
+    for (const ConstraintRecord &record : records)
+        prefetchWhole(record.constrain.get());
 }
 
 void ConstrainToJoint::toTopFrame(const double in[3], double out[3], bool direction) const {

@@ -43,6 +43,12 @@ public:
 
     /// Classifies the constraint and appends it to the group.
     void addConstrain(boost::shared_ptr<Constrain const> constrain);
+    /// Remembers where the two sides' elements are, or null where unknown,
+    /// for prefetchSides; they are never read through these.
+    void setSideHints(const VarnBase *side1, const VarnBase *side2);
+    /// Starts fetching the sides' elements and the constraints into the
+    /// cache, ahead of computeJoint in a walk over many groups.
+    void prefetchSides() const;
 
     /// The group's joint: a massless connector, a joint of the degrees of
     /// freedom the constraints leave, or a weld with a status and a log entry.
@@ -110,6 +116,7 @@ private:
     boost::container::small_vector<ConstraintRecord, 2> records;
     std::string errorLog;
     AssemComp path;
+    const VarnBase *sideHints[2] = {nullptr, nullptr};
 };
 
 } // namespace modelcore

@@ -42,6 +42,43 @@ void makeRoom(std::vector<Element> &vector, std::size_t count)
         vector.reserve(std::max(2 * vector.capacity(), vector.size() + count));
 }
 
+/// Sorts by merging the runs already in order. Groups are mostly made in
+/// key order (constraints tend to follow the order their parts were
+/// placed, sub-assemblies' own ones coming first), so this is one linear
+/// pass for one run and n log(runs) in general, against n log n for a sort
+/// that does not look. Keys are unique, so any correct sort gives this order.
+template <typename Element, typename Less>
+void sortByRuns(std::vector<Element> &elements, Less less)
+{
+    std::vector<std::size_t> runStarts{0};
+    for (std::size_t i = 1; i < elements.size(); ++i) {
+        if (less(elements[i], elements[i - 1]))
+            runStarts.push_back(i);
+    }
+    runStarts.push_back(elements.size());
+    if (runStarts.size() <= 2)
+        return;
+    std::vector<Element> merged(elements.size());
+    while (runStarts.size() > 2) {
+        std::vector<std::size_t> mergedStarts{0};
+        std::size_t k = 0;
+        for (; k + 2 < runStarts.size(); k += 2) {
+            std::merge(elements.begin() + runStarts[k], elements.begin() + runStarts[k + 1],
+                       elements.begin() + runStarts[k + 1], elements.begin() + runStarts[k + 2],
+                       merged.begin() + runStarts[k], less);
+            mergedStarts.push_back(runStarts[k + 2]);
+        }
+        if (k + 1 < runStarts.size()) {
+            // An odd run left over moves across unchanged.
+            std::copy(elements.begin() + runStarts[k], elements.end(),
+                      merged.begin() + runStarts[k]);
+            mergedStarts.push_back(elements.size());
+        }
+        elements.swap(merged);
+        runStarts.swap(mergedStarts);
+    }
+}
+
 } // namespace
 
 ConstraintGroups::ConstraintGroups() : usedInBlock(kGroupsPerBlock), lastFound(0) {}
@@ -74,6 +111,12 @@ std::size_t ConstraintGroups::slotOf(const Key &key, std::uint64_t hash) const
            (slots[slot].hashTag != tag || !keyEquals(entries[slots[slot].entryPlusOne - 1], key)))
         slot = (slot + 1) & mask;
     return slot;
+}
+
+void ConstraintGroups::prefetch(const Key &key) const
+{
+    if (!slots.empty())
+        __builtin_prefetch(&slots[static_cast<std::size_t>(hashOf(key)) & (slots.size() - 1)]);
 }
 
 void ConstraintGroups::rehash(std::size_t slotCount)
@@ -141,7 +184,7 @@ std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
         order.push_back(sortEntry);
     }
     const auto keyBegin = [this](const Entry &entry) { return keyWords.begin() + entry.keyStart; };
-    std::sort(order.begin(), order.end(), [&](const SortEntry &left, const SortEntry &right) {
+    sortByRuns(order, [&](const SortEntry &left, const SortEntry &right) {
         for (int i = 0; i < 3; ++i) {
             if (left.lead[i] != right.lead[i])
                 return left.lead[i] < right.lead[i];

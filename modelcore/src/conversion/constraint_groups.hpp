@@ -40,6 +40,8 @@ public:
     /// The group of the key, made for assembly at path on first use.
     ConstrainToJoint &groupOf(const Key &key, const boost::shared_ptr<CadModel> &assembly,
                               const AssemComp &path);
+    /// Starts fetching the table slot a later groupOf of the key will read.
+    void prefetch(const Key &key) const;
     /// Every group, in key order.
     std::vector<ConstrainToJoint *> inKeyOrder() const;
 

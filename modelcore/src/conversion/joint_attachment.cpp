@@ -175,11 +175,13 @@ resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
 boost::shared_ptr<const CadModelRef>
 resolveComponentInstance(const AssemComp &component, const ElementMap &elementMap,
                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
-                         std::size_t *depth) {
+                         std::size_t *depth, const VarnBase **element) {
     const RecordedPlace recorded = deepestRecordedPlace(component, instanceMap, assemblyPlacement);
     if (recorded.place != InstanceMap::none && instanceMap.holdsNonSubsystem(recorded.place)) {
         if (depth)
             *depth = recorded.depth;
+        if (element)
+            *element = instanceMap.elementAt(recorded.place).get();
         return component.getCadModelRefAt(recorded.depth);
     }
     return resolveComponentBody(component, elementMap, instanceMap, assemblyPlacement, depth).second;

@@ -50,12 +50,13 @@ resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
 
 /// The instance resolveComponentBody gives, with *depth set alike, for
 /// callers that need no body: an element recorded at a place and known not
-/// to be a Subsystem is not read; otherwise, and for a Subsystem, whose
-/// root body is made on first use, resolveComponentBody is asked.
+/// to be a Subsystem is not read, only its address is put in *element when
+/// given; otherwise, and for a Subsystem, whose root body is made on first
+/// use, resolveComponentBody is asked and *element left as it is.
 MODELCORE_API boost::shared_ptr<const CadModelRef>
 resolveComponentInstance(const AssemComp &component, const ElementMap &elementMap,
                          const InstanceMap &instanceMap, const AssemComp *assemblyPlacement = nullptr,
-                         std::size_t *depth = nullptr);
+                         std::size_t *depth = nullptr, const VarnBase **element = nullptr);
 
 /// The text one constraint side contributes to a node identifier: the ids in
 /// parent of the path's first instance and of the converted instances below

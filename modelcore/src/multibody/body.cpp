@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "util/material_copy.hpp"
+#include "util/prefetch.hpp"
 
 namespace modelcore {
 
@@ -92,6 +93,10 @@ boost::shared_ptr<Frame> Body::getOriginFrame() { return originFrame; }
 boost::shared_ptr<const Frame> Body::getOriginFrame() const { return originFrame; }
 void Body::setCGFrame(boost::shared_ptr<Frame> frame) { cgFrame = std::move(frame); }
 void Body::setOriginFrame(boost::shared_ptr<Frame> frame) { originFrame = std::move(frame); }
+void Body::prefetchLinks() const {
+    for (const boost::shared_ptr<Frame> &link : links)
+        prefetchShared(link.get());
+}
 
 BodyRef::BodyRef(const std::string &name, boost::shared_ptr<Body> body_)
     : VarnBase(name), body(std::move(body_)) {}
@@ -106,5 +111,15 @@ BodyRef::~BodyRef() = default;
 
 boost::shared_ptr<Body> BodyRef::getBody() { return body; }
 boost::shared_ptr<const Body> BodyRef::getBody() const { return body; }
+
+void BodyRef::prefetchBody() const {
+    if (body)
+        prefetchWhole(body.get());
+}
+
+void BodyRef::prefetchBodyLinks() const {
+    if (body)
+        body->prefetchLinks();
+}
 
 } // namespace modelcore

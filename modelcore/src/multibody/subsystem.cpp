@@ -1,5 +1,7 @@
 #include "modelcore/subsystem.hpp"
 
+#include "util/prefetch.hpp"
+
 namespace modelcore {
 namespace {
 
@@ -25,12 +27,39 @@ void attachToRootBody(Body &body, const boost::shared_ptr<Frame> &frame) {
     frame->setNodeID(body.getNodeID() + "::" + frame->getName() + "(AUTOGEN)");
 }
 
+/// Releases the body references in order. In a large model each one leads
+/// to a body and its frames that left the caches long ago: fetching the
+/// references, their bodies and the bodies' frames a few steps ahead, each
+/// step once the one before has arrived, lets those misses overlap.
+void releaseBodyRefs(std::vector<boost::shared_ptr<BodyRef>> &bodyRefs) {
+    const size_t kRefsAhead = 12;
+    const size_t kBodiesAhead = 8;
+    const size_t kLinksAhead = 4;
+    const size_t count = bodyRefs.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRefsAhead < count && bodyRefs[i + kRefsAhead])
+            prefetchWhole(bodyRefs[i + kRefsAhead].get());
+        if (i + kBodiesAhead < count && bodyRefs[i + kBodiesAhead])
+            bodyRefs[i + kBodiesAhead]->prefetchBody();
+        if (i + kLinksAhead < count && bodyRefs[i + kLinksAhead])
+            bodyRefs[i + kLinksAhead]->prefetchBodyLinks();
+        bodyRefs[i].reset();
+    }
+    bodyRefs.clear();
+}
+
 } // namespace
 
 Subsystem::Subsystem(const std::string &name) : VarnBase(name), rigidFlag(false) {}
 Subsystem::Subsystem(const Subsystem &other) = default;
 Subsystem &Subsystem::operator=(const Subsystem &other) = default;
-Subsystem::~Subsystem() = default;
+Subsystem::~Subsystem() {
+    // Bodies go before joints: a body's frames are released with it and a
+    // joint's end frames with the joint, so memory is handed back in the
+    // groups it was taken in rather than scattered across the whole model.
+    releaseBodyRefs(bodyRefs);
+    rootBodyRef.reset();
+}
 
 void Subsystem::addBodyRef(boost::shared_ptr<BodyRef> bodyRef) { bodyRefs.push_back(bodyRef); }
 void Subsystem::addPort(boost::shared_ptr<FrameRef> port) { ports.push_back(port); }

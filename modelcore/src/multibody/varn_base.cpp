@@ -10,8 +10,8 @@ VarnBase::~VarnBase() = default;
 
 const std::string &VarnBase::getName() const { return name; }
 void VarnBase::setName(std::string &name_) { name = name_; }
-void VarnBase::setNodeID(std::string id) { nodeID = std::move(id); }
-std::string VarnBase::getNodeID() const { return nodeID; }
+void VarnBase::setNodeID(std::string id) { nodeID.assign(id.data(), id.size()); }
+std::string VarnBase::getNodeID() const { return nodeID.str(); }
 boost::shared_ptr<VarnBase> VarnBase::getParent() const { return parent.lock(); }
 void VarnBase::setParent(boost::shared_ptr<VarnBase> parent_) { parent = parent_; }
 

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using modelcore::AssemComp;
@@ -205,4 +207,40 @@ TEST(ConstraintGroups, ManyGroupsSharingLeadingWordsKeepTheirOrder) {
     ASSERT_EQ(count, ordered.size());
     for (std::size_t i = 0; i < count; ++i)
         ASSERT_EQ(made[expected[i]], ordered[i]) << "position " << i;
+}
+
+TEST(ConstraintGroups, VisitIsInKeyOrderWhateverOrderTheGroupsWereMadeIn) {
+    // Runs of groups made in key order are merged, not sorted afresh: one
+    // run, an odd or even number of them, runs of one group and none at all
+    // (a random order) must all come out in key order.
+    const std::size_t count = 1000;
+    const std::vector<std::pair<const char *, std::function<std::uint64_t(std::size_t)>>> orders = {
+        {"in order", [](std::size_t i) { return i; }},
+        {"reversed", [](std::size_t i) { return count - i; }},
+        {"last one first", [](std::size_t i) { return i + 1 < count ? i + 2 : 1; }},
+        {"three runs", [](std::size_t i) { return (i % 334) * 3 + i / 334; }},
+        {"five runs", [](std::size_t i) { return (i % 200) * 5 + i / 200; }},
+        {"pairs swapped", [](std::size_t i) { return i ^ 1; }},
+        {"scattered", [](std::size_t i) { return (i * 7919) % count; }},
+    };
+    for (const auto &order : orders) {
+        std::vector<ConstraintGroups::Key> keys;
+        for (std::size_t i = 0; i < count; ++i)
+            keys.push_back({1 + order.second(i), 0, 2});
+        ConstraintGroups groups;
+        std::vector<const ConstrainToJoint *> made;
+        const AssemComp path;
+        for (const ConstraintGroups::Key &key : keys)
+            made.push_back(&groups.groupOf(key, nullptr, path));
+
+        std::vector<std::size_t> expected(count);
+        for (std::size_t i = 0; i < count; ++i)
+            expected[i] = i;
+        std::sort(expected.begin(), expected.end(),
+                  [&](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
+        const std::vector<ConstrainToJoint *> ordered = groups.inKeyOrder();
+        ASSERT_EQ(count, ordered.size()) << order.first;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(made[expected[i]], ordered[i]) << order.first << ", position " << i;
+    }
 }

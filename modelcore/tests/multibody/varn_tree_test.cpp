@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "modelcore/varn.hpp"
 
@@ -147,6 +148,35 @@ TEST(Subsystem, RemovingReleasesTheShareButNotTheRootReference) {
     other.reset();
     subsystem.removeBodyRef(0);
     EXPECT_TRUE(watchOther.expired());
+}
+
+TEST(Subsystem, ReleasingManyBodiesReleasesEachOnceAmongEmptyEntries) {
+    // Released in order while later entries are fetched ahead: empty
+    // references and references without a body must be passed over, and
+    // every body and frame released once, whatever the spacing.
+    std::vector<boost::weak_ptr<Body>> bodies;
+    std::vector<boost::weak_ptr<Frame>> frames;
+    {
+        Subsystem subsystem("S");
+        for (int i = 0; i < 100; ++i) {
+            if (i % 7 == 3) {
+                subsystem.addBodyRef(shared_ptr<BodyRef>());
+            } else if (i % 11 == 5) {
+                subsystem.addBodyRef(shared_ptr<BodyRef>(new BodyRef("empty", shared_ptr<Body>())));
+            } else {
+                shared_ptr<BodyRef> ref = makeBodyRef("B" + std::to_string(i));
+                shared_ptr<Frame> frame(new Frame("", -1, TAVIT_LENGTH_M));
+                ref->getBody()->addLink(frame);
+                bodies.push_back(ref->getBody());
+                frames.push_back(frame);
+                subsystem.addBodyRef(ref);
+            }
+        }
+    }
+    for (const auto &body : bodies)
+        EXPECT_TRUE(body.expired());
+    for (const auto &frame : frames)
+        EXPECT_TRUE(frame.expired());
 }
 
 struct RootCase {
