@@ -2,6 +2,7 @@
 
 #include "cad/cad_base_renames.hpp"
 #include "util/material_copy.hpp"
+#include "util/prefetch.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -69,21 +70,6 @@ void reserveKeys(std::vector<Slot> &slots, std::size_t keys, const Slot &unused)
     slots.swap(grown);
 }
 
-/// Objects made together with their shared pointer's counts (as the C
-/// interface makes them) have the counts, and the table of the block that
-/// holds them, within this many bytes before the object.
-constexpr std::ptrdiff_t kCountsBefore = 32;
-
-/// Asks for the cache lines holding the given bytes around an object.
-void prefetchBytes(const void *object, std::ptrdiff_t from, std::ptrdiff_t to)
-{
-    const char *bytes = static_cast<const char *>(object);
-    for (std::ptrdiff_t offset = from; offset < to; offset += 64) {
-        __builtin_prefetch(bytes + offset);
-    }
-    __builtin_prefetch(bytes + to - 1);
-}
-
 /// Asks for a child's name and its shared pointer's counts. Paths are mostly
 /// looked up in the order the children were placed, long after the child was
 /// last touched in a large assembly: fetched while the caller works on the
@@ -91,13 +77,6 @@ void prefetchBytes(const void *object, std::ptrdiff_t from, std::ptrdiff_t to)
 void prefetchChild(const CadModelRef &child)
 {
     prefetchBytes(&child, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(CadBase)));
-}
-
-/// Asks for the whole of an object and its shared pointer's counts.
-template <typename T>
-void prefetchWhole(const T *object)
-{
-    prefetchBytes(object, -kCountsBefore, static_cast<std::ptrdiff_t>(sizeof(T)));
 }
 
 /// How many constraints ahead of the one being released its parts are asked
@@ -225,7 +204,7 @@ void CadModel::releaseConstrains()
             for (const AssemComp *path : {ahead.getBody1Comp(), ahead.getBody2Comp()}) {
                 if (path != nullptr && path->m_path.size() <= path->m_path.static_capacity) {
                     for (const boost::shared_ptr<CadModelRef> &element : path->m_path) {
-                        prefetchBytes(element.get(), -kCountsBefore, 0);
+                        prefetchShared(element.get());
                     }
                 }
             }

@@ -8,9 +8,10 @@
 
 namespace modelcore {
 
-/// Objects made together with their shared pointer's counts (make_shared)
-/// have the counts, and the table of the block that holds them, within this
-/// many bytes before the object.
+/// Objects made together with their shared pointer's counts (make_shared,
+/// as the C interface and the conversion make them) have the counts, and the
+/// table of the block that holds them, within this many bytes before the
+/// object.
 constexpr std::ptrdiff_t kCountsBefore = 32;
 
 /// Asks for the cache lines holding the given bytes around an object.
