@@ -185,6 +185,31 @@ TEST(ConstraintGroups, OneGroupPerKeyVisitedInKeyOrder) {
         EXPECT_EQ(groupOfKey[i], ordered[i]) << "key " << i;
 }
 
+namespace {
+
+/// Makes one group per key, in the order given, and checks that the visit
+/// meets each group at the place of its key in key order.
+void expectVisitInKeyOrder(const std::vector<ConstraintGroups::Key> &keys, const char *what)
+{
+    ConstraintGroups groups;
+    std::vector<const ConstrainToJoint *> made;
+    const AssemComp path;
+    for (const ConstraintGroups::Key &key : keys)
+        made.push_back(&groups.groupOf(key, nullptr, path));
+
+    std::vector<std::size_t> expected(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        expected[i] = i;
+    std::sort(expected.begin(), expected.end(),
+              [&](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
+    const std::vector<ConstrainToJoint *> ordered = groups.inKeyOrder();
+    ASSERT_EQ(keys.size(), ordered.size()) << what;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_EQ(made[expected[i]], ordered[i]) << what << ", position " << i;
+}
+
+} // namespace
+
 TEST(ConstraintGroups, ManyGroupsSharingLeadingWordsKeepTheirOrder) {
     // Keys alike in their first words are told apart by the rest, across
     // the growth of the table and of the blocks the groups live in.
@@ -192,21 +217,7 @@ TEST(ConstraintGroups, ManyGroupsSharingLeadingWordsKeepTheirOrder) {
     std::vector<ConstraintGroups::Key> keys;
     for (std::size_t i = 0; i < count; ++i)
         keys.push_back({4, 4, 4, 1 + (i * 7919) % count, 0, 2});
-    ConstraintGroups groups;
-    std::vector<const ConstrainToJoint *> made;
-    const AssemComp path;
-    for (const ConstraintGroups::Key &key : keys)
-        made.push_back(&groups.groupOf(key, nullptr, path));
-
-    std::vector<std::size_t> expected(count);
-    for (std::size_t i = 0; i < count; ++i)
-        expected[i] = i;
-    std::sort(expected.begin(), expected.end(),
-              [&](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
-    const std::vector<ConstrainToJoint *> ordered = groups.inKeyOrder();
-    ASSERT_EQ(count, ordered.size());
-    for (std::size_t i = 0; i < count; ++i)
-        ASSERT_EQ(made[expected[i]], ordered[i]) << "position " << i;
+    expectVisitInKeyOrder(keys, "shared leading words");
 }
 
 TEST(ConstraintGroups, VisitIsInKeyOrderWhateverOrderTheGroupsWereMadeIn) {
@@ -227,20 +238,6 @@ TEST(ConstraintGroups, VisitIsInKeyOrderWhateverOrderTheGroupsWereMadeIn) {
         std::vector<ConstraintGroups::Key> keys;
         for (std::size_t i = 0; i < count; ++i)
             keys.push_back({1 + order.second(i), 0, 2});
-        ConstraintGroups groups;
-        std::vector<const ConstrainToJoint *> made;
-        const AssemComp path;
-        for (const ConstraintGroups::Key &key : keys)
-            made.push_back(&groups.groupOf(key, nullptr, path));
-
-        std::vector<std::size_t> expected(count);
-        for (std::size_t i = 0; i < count; ++i)
-            expected[i] = i;
-        std::sort(expected.begin(), expected.end(),
-                  [&](std::size_t left, std::size_t right) { return keys[left] < keys[right]; });
-        const std::vector<ConstrainToJoint *> ordered = groups.inKeyOrder();
-        ASSERT_EQ(count, ordered.size()) << order.first;
-        for (std::size_t i = 0; i < count; ++i)
-            ASSERT_EQ(made[expected[i]], ordered[i]) << order.first << ", position " << i;
+        expectVisitInKeyOrder(keys, order.first);
     }
 }
