@@ -2,6 +2,7 @@
 
 #include "conversion/cad2varn_steps.hpp"
 #include "conversion/joint_attachment.hpp"
+#include "util/autogen_id.hpp"
 
 #include "modelcore/assem_comp.hpp"
 #include "modelcore/body.hpp"
@@ -73,17 +74,6 @@ void scaledInertia(const double cadInertia[6], double scale, double inertia[9])
     }
 }
 
-/// Built in one buffer: two of these are made for every body.
-std::string autogenFrameId(const std::string &ownerId, const Frame &frame)
-{
-    static const char kSeparator[] = "::";
-    static const char kAutogen[] = "(AUTOGEN)";
-    std::string id;
-    id.reserve(ownerId.size() + frame.getName().size() + sizeof kSeparator + sizeof kAutogen);
-    id.append(ownerId).append(kSeparator).append(frame.getName()).append(kAutogen);
-    return id;
-}
-
 void convertSubAssembly(boost::shared_ptr<VarnModel> model, Subsystem &parent,
                         boost::shared_ptr<CadModelRef> ref, ElementMap &elementMap,
                         InstanceMap &instanceMap, ConnectedSet &connectedSet, AssemComp &path,
@@ -153,8 +143,8 @@ void convertBody(boost::shared_ptr<VarnModel> model, Subsystem &parent,
         boost::make_shared<BodyRef>(displayName, body, ref->getRotation(), ref->getTrans(), 1.0);
     bodyRef->setNodeID(idInParent);
     body->setNodeID(idInParent);
-    cgFrame->setNodeID(autogenFrameId(idInParent, *cgFrame));
-    originFrame->setNodeID(autogenFrameId(idInParent, *originFrame));
+    cgFrame->setNodeID(autogenNodeID(idInParent, cgFrame->getName()));
+    originFrame->setNodeID(autogenNodeID(idInParent, originFrame->getName()));
     parent.addBodyRef(bodyRef);
 
     if (ref->isFixed()) {

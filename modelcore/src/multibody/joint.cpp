@@ -11,6 +11,7 @@
 #include "modelcore/enum_strings.hpp"
 #include "modelcore/ground.hpp"
 #include "modelcore/varn_model.hpp"
+#include "util/autogen_id.hpp"
 
 namespace modelcore {
 namespace {
@@ -94,14 +95,7 @@ std::string Joint::composeName(const boost::shared_ptr<VarnBase> &base,
 boost::shared_ptr<Frame> Joint::attachEndFrame(VarnModel *model,
                                                const boost::shared_ptr<VarnBase> &end,
                                                TavitLengthUnit units, const std::string &nodeID) {
-    // Built in one buffer: a joint is made per constraint group, so its
-    // temporaries count in large models.
-    static const char kSeparator[] = "::";
-    static const char kAutogen[] = "(AUTOGEN)";
-    const std::string endNodeID = end->getNodeID();
-    std::string frameNodeID;
-    frameNodeID.reserve(nodeID.size() + endNodeID.size() + sizeof kSeparator + sizeof kAutogen);
-    frameNodeID.append(nodeID).append(kSeparator).append(endNodeID).append(kAutogen);
+    std::string frameNodeID = autogenNodeID(nodeID, end->getNodeID());
     if (boost::shared_ptr<Body> body = boost::dynamic_pointer_cast<Body>(end)) {
         boost::shared_ptr<Frame> frame =
             boost::make_shared<Frame>(std::string(), model->getNextFrameId(), units);

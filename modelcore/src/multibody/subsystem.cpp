@@ -1,5 +1,6 @@
 #include "modelcore/subsystem.hpp"
 
+#include "util/autogen_id.hpp"
 #include "util/prefetch.hpp"
 
 namespace modelcore {
@@ -24,7 +25,7 @@ void eraseAt(std::vector<boost::shared_ptr<Element>> &list, size_t index) {
 /// Links a subsystem frame to the root body and marks it as attached by us.
 void attachToRootBody(Body &body, const boost::shared_ptr<Frame> &frame) {
     body.addLink(frame);
-    frame->setNodeID(body.getNodeID() + "::" + frame->getName() + "(AUTOGEN)");
+    frame->setNodeID(autogenNodeID(body.getNodeID(), frame->getName()));
 }
 
 /// Releases the body references in order. In a large model each one leads
