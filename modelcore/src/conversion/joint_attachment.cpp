@@ -88,6 +88,28 @@ boost::shared_ptr<VarnBase> definitionElementAt(const ElementMap &elementMap, co
                     : boost::shared_ptr<VarnBase>();
 }
 
+// resolveComponentBody once the deepest recorded place of the path is known.
+std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
+resolveFromRecordedPlace(const AssemComp &component, const ElementMap &elementMap,
+                         const InstanceMap &instanceMap, const RecordedPlace &recorded,
+                         std::size_t *depth) {
+    std::size_t found = recorded.depth;
+    boost::shared_ptr<VarnBase> element;
+    if (recorded.place != InstanceMap::none)
+        element = instanceMap.elementAt(recorded.place);
+    // By definition when no place of the path was converted: a path built from
+    // instance objects that are not the ones placed in the tree, or no record.
+    for (std::size_t i = component.getCadModelRefCount(); !element && i-- > 0;) {
+        element = definitionElementAt(elementMap, component, i);
+        found = i;
+    }
+    if (!element)
+        return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
+    if (depth)
+        *depth = found;
+    return std::make_pair(bodyOf(std::move(element)), component.getCadModelRefAt(found));
+}
+
 bool isZero(const double v[3]) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 bool isParallel(const double *a, const double *b, double tolerance) {
@@ -154,22 +176,9 @@ std::pair<boost::shared_ptr<VarnBase>, boost::shared_ptr<const CadModelRef>>
 resolveComponentBody(const AssemComp &component, const ElementMap &elementMap,
                      const InstanceMap &instanceMap, const AssemComp *assemblyPlacement,
                      std::size_t *depth) {
-    const RecordedPlace recorded = deepestRecordedPlace(component, instanceMap, assemblyPlacement);
-    std::size_t found = recorded.depth;
-    boost::shared_ptr<VarnBase> element;
-    if (recorded.place != InstanceMap::none)
-        element = instanceMap.elementAt(recorded.place);
-    // By definition when no place of the path was converted: a path built from
-    // instance objects that are not the ones placed in the tree, or no record.
-    for (std::size_t i = component.getCadModelRefCount(); !element && i-- > 0;) {
-        element = definitionElementAt(elementMap, component, i);
-        found = i;
-    }
-    if (!element)
-        return std::make_pair(boost::shared_ptr<VarnBase>(), boost::shared_ptr<const CadModelRef>());
-    if (depth)
-        *depth = found;
-    return std::make_pair(bodyOf(std::move(element)), component.getCadModelRefAt(found));
+    return resolveFromRecordedPlace(
+        component, elementMap, instanceMap,
+        deepestRecordedPlace(component, instanceMap, assemblyPlacement), depth);
 }
 
 boost::shared_ptr<const CadModelRef>
@@ -184,7 +193,7 @@ resolveComponentInstance(const AssemComp &component, const ElementMap &elementMa
             *element = instanceMap.elementAt(recorded.place).get();
         return component.getCadModelRefAt(recorded.depth);
     }
-    return resolveComponentBody(component, elementMap, instanceMap, assemblyPlacement, depth).second;
+    return resolveFromRecordedPlace(component, elementMap, instanceMap, recorded, depth).second;
 }
 
 std::string jointNameSideText(const AssemComp *component, const ElementMap &elementMap,
