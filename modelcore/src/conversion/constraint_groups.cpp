@@ -2,6 +2,8 @@
 
 #include "conversion/constrain_to_joint.hpp"
 
+#include <boost/sort/spinsort/spinsort.hpp>
+
 #include <algorithm>
 #include <new>
 
@@ -40,43 +42,6 @@ void makeRoom(std::vector<Element> &vector, std::size_t count)
 {
     if (vector.capacity() - vector.size() < count)
         vector.reserve(std::max(2 * vector.capacity(), vector.size() + count));
-}
-
-/// Sorts by merging the runs already in order. Groups are mostly made in
-/// key order (constraints tend to follow the order their parts were
-/// placed, sub-assemblies' own ones coming first), so this is one linear
-/// pass for one run and n log(runs) in general, against n log n for a sort
-/// that does not look. Keys are unique, so any correct sort gives this order.
-template <typename Element, typename Less>
-void sortByRuns(std::vector<Element> &elements, Less less)
-{
-    std::vector<std::size_t> runStarts{0};
-    for (std::size_t i = 1; i < elements.size(); ++i) {
-        if (less(elements[i], elements[i - 1]))
-            runStarts.push_back(i);
-    }
-    runStarts.push_back(elements.size());
-    if (runStarts.size() <= 2)
-        return;
-    std::vector<Element> merged(elements.size());
-    while (runStarts.size() > 2) {
-        std::vector<std::size_t> mergedStarts{0};
-        std::size_t k = 0;
-        for (; k + 2 < runStarts.size(); k += 2) {
-            std::merge(elements.begin() + runStarts[k], elements.begin() + runStarts[k + 1],
-                       elements.begin() + runStarts[k + 1], elements.begin() + runStarts[k + 2],
-                       merged.begin() + runStarts[k], less);
-            mergedStarts.push_back(runStarts[k + 2]);
-        }
-        if (k + 1 < runStarts.size()) {
-            // An odd run left over moves across unchanged.
-            std::copy(elements.begin() + runStarts[k], elements.end(),
-                      merged.begin() + runStarts[k]);
-            mergedStarts.push_back(elements.size());
-        }
-        elements.swap(merged);
-        runStarts.swap(mergedStarts);
-    }
 }
 
 } // namespace
@@ -184,7 +149,12 @@ std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
         order.push_back(sortEntry);
     }
     const auto keyBegin = [this](const Entry &entry) { return keyWords.begin() + entry.keyStart; };
-    sortByRuns(order, [&](const SortEntry &left, const SortEntry &right) {
+    // Groups are mostly made in key order already (constraints tend to follow
+    // the order their parts were placed, sub-assemblies' own ones first): a
+    // sort that takes runs in order as they come is near linear on them,
+    // where a plain sort pays n log n. Keys are unique, so stability changes
+    // nothing.
+    const auto keyLess = [&](const SortEntry &left, const SortEntry &right) {
         for (int i = 0; i < 3; ++i) {
             if (left.lead[i] != right.lead[i])
                 return left.lead[i] < right.lead[i];
@@ -193,7 +163,8 @@ std::vector<ConstrainToJoint *> ConstraintGroups::inKeyOrder() const
         const Entry &r = entries[right.entry];
         return std::lexicographical_compare(keyBegin(l), keyBegin(l) + l.keyLength, keyBegin(r),
                                             keyBegin(r) + r.keyLength);
-    });
+    };
+    boost::sort::spinsort(order.begin(), order.end(), keyLess);
     std::vector<ConstrainToJoint *> ordered;
     ordered.reserve(order.size());
     for (const SortEntry &sortEntry : order)

@@ -221,9 +221,9 @@ TEST(ConstraintGroups, ManyGroupsSharingLeadingWordsKeepTheirOrder) {
 }
 
 TEST(ConstraintGroups, VisitIsInKeyOrderWhateverOrderTheGroupsWereMadeIn) {
-    // Runs of groups made in key order are merged, not sorted afresh: one
-    // run, an odd or even number of them, runs of one group and none at all
-    // (a random order) must all come out in key order.
+    // The sort takes runs made in key order as they come: one run, an odd
+    // or even number of them, runs of one group and none at all (a random
+    // order) must all come out in key order.
     const std::size_t count = 1000;
     const std::vector<std::pair<const char *, std::function<std::uint64_t(std::size_t)>>> orders = {
         {"in order", [](std::size_t i) { return i; }},
