@@ -34,9 +34,9 @@ void appendMaterial(DOMDocument *doc, DOMElement *parent, const tavit_vis_mat_pr
     }
 }
 
-void appendSide(DOMDocument *doc, DOMElement *parent, const char *compTag, const AssemComp *comp,
-                const char *typeTag, TavitGeomType type, const char *locationTag,
-                const double *location, const char *axisTag, const double *axis)
+void appendSide(DOMDocument *doc, DOMElement *parent, const XMLCh *compTag, const AssemComp *comp,
+                const XMLCh *typeTag, TavitGeomType type, const XMLCh *locationTag,
+                const double *location, const XMLCh *axisTag, const double *axis)
 {
     appendQuoted(doc, parent, compTag, comp != nullptr ? comp->getName() : std::string());
     appendWhole(doc, parent, typeTag, static_cast<int>(type));
@@ -59,19 +59,19 @@ public:
             }
         }
         m_chain.push_back(&model);
-        DOMElement *element = util::createElement(m_doc, "CadModel");
-        appendQuoted(m_doc, element, "name", model.getName());
-        appendReal(m_doc, element, "mass", model.getMass());
-        appendReals(m_doc, element, "inertia", model.getInertia(), 6);
-        appendReal(m_doc, element, "volume", model.getVolume());
-        appendReal(m_doc, element, "surfaceArea", model.getSArea());
-        appendReals(m_doc, element, "cg", model.getCG(), 3);
-        appendQuoted(m_doc, element, "geometryFileName", model.getFileName());
+        DOMElement *element = util::createElement(m_doc, u"CadModel");
+        appendQuoted(m_doc, element, u"name", model.getName());
+        appendReal(m_doc, element, u"mass", model.getMass());
+        appendReals(m_doc, element, u"inertia", model.getInertia(), 6);
+        appendReal(m_doc, element, u"volume", model.getVolume());
+        appendReal(m_doc, element, u"surfaceArea", model.getSArea());
+        appendReals(m_doc, element, u"cg", model.getCG(), 3);
+        appendQuoted(m_doc, element, u"geometryFileName", model.getFileName());
         appendMaterial(m_doc, element, model.getMatProps());
-        element->appendChild(list("cadmodels", model.getChildModelCount(), [&](std::size_t i) {
+        element->appendChild(list(u"cadmodels", model.getChildModelCount(), [&](std::size_t i) {
             return ref(*model.getChildModelAt(i));
         }));
-        element->appendChild(list("constrains", model.getConstrainCount(), [&](std::size_t i) {
+        element->appendChild(list(u"constrains", model.getConstrainCount(), [&](std::size_t i) {
             return constrain(*model.getConstrainAt(i));
         }));
         m_chain.pop_back();
@@ -80,12 +80,12 @@ public:
 
     DOMElement *ref(const CadModelRef &ref)
     {
-        DOMElement *element = util::createElement(m_doc, "CadModelRef");
-        appendQuoted(m_doc, element, "name", ref.getName());
-        appendReals(m_doc, element, "translation", ref.getTrans(), 3);
-        appendReals(m_doc, element, "rotation", ref.getRotation(), 9);
-        appendWhole(m_doc, element, "flexible", ref.isFlexible() ? 1 : 0);
-        appendWhole(m_doc, element, "fixed", ref.isFixed() ? 1 : 0);
+        DOMElement *element = util::createElement(m_doc, u"CadModelRef");
+        appendQuoted(m_doc, element, u"name", ref.getName());
+        appendReals(m_doc, element, u"translation", ref.getTrans(), 3);
+        appendReals(m_doc, element, u"rotation", ref.getRotation(), 9);
+        appendWhole(m_doc, element, u"flexible", ref.isFlexible() ? 1 : 0);
+        appendWhole(m_doc, element, u"fixed", ref.isFixed() ? 1 : 0);
         appendMaterial(m_doc, element, ref.getMatProps());
         // An instance without a definition has nothing to expand.
         if (boost::shared_ptr<const CadModel> placed = ref.getCadModel()) {
@@ -96,15 +96,15 @@ public:
 
     DOMElement *constrain(const Constrain &constrain)
     {
-        DOMElement *element = util::createElement(m_doc, "Constrain");
-        appendQuoted(m_doc, element, "name", constrain.getName());
-        appendWhole(m_doc, element, "type", static_cast<int>(constrain.getType()));
-        appendSide(m_doc, element, "comp1", constrain.getBody1Comp(), "entity1Type",
-                   constrain.getBody1Type(), "entity1Location", constrain.getBody1Location(),
-                   "entity1Axis", constrain.getBody1Axis());
-        appendSide(m_doc, element, "comp2", constrain.getBody2Comp(), "entity2Type",
-                   constrain.getBody2Type(), "entity2Location", constrain.getBody2Location(),
-                   "entity2Axis", constrain.getBody2Axis());
+        DOMElement *element = util::createElement(m_doc, u"Constrain");
+        appendQuoted(m_doc, element, u"name", constrain.getName());
+        appendWhole(m_doc, element, u"type", static_cast<int>(constrain.getType()));
+        appendSide(m_doc, element, u"comp1", constrain.getBody1Comp(), u"entity1Type",
+                   constrain.getBody1Type(), u"entity1Location", constrain.getBody1Location(),
+                   u"entity1Axis", constrain.getBody1Axis());
+        appendSide(m_doc, element, u"comp2", constrain.getBody2Comp(), u"entity2Type",
+                   constrain.getBody2Type(), u"entity2Location", constrain.getBody2Location(),
+                   u"entity2Axis", constrain.getBody2Axis());
         return element;
     }
 
@@ -112,7 +112,7 @@ private:
     /// A list element with one child per entry; without entries it holds an
     /// empty text so that it is written with a start and an end tag.
     template <typename WriteEntry>
-    DOMElement *list(const char *tag, std::size_t count, WriteEntry writeEntry)
+    DOMElement *list(const XMLCh *tag, std::size_t count, WriteEntry writeEntry)
     {
         if (count == 0) {
             return util::createEmptyListElement(m_doc, tag);
@@ -135,7 +135,7 @@ TavitError CadModel::writeToXML(const std::string &path) const
     const bool written = util::runWithXmlLibrary([&] {
         util::DocumentPtr doc = util::createPlenraDocument();
         DOMElement *root = doc->getDocumentElement();
-        appendQuoted(doc.get(), root, "formatVersion", kFormatVersion);
+        appendQuoted(doc.get(), root, u"formatVersion", kFormatVersion);
         DOMElement *model = writeToXMLElement(doc.get());
         if (model == nullptr) {
             return false;

@@ -483,21 +483,11 @@ void appendQuoted(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, std::s
     appendText(doc, parent, tag, WideText(text, true));
 }
 
-void appendQuoted(DOMDocument *doc, DOMElement *parent, const char *tag, std::string const &text)
-{
-    appendQuoted(doc, parent, WideText(tag).get(), text);
-}
-
 void appendReal(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, double value)
 {
     char text[kRealTextSize];
     const std::size_t length = formatReal(text, sizeof text, value);
     appendText(doc, parent, tag, WideText(text, length));
-}
-
-void appendReal(DOMDocument *doc, DOMElement *parent, const char *tag, double value)
-{
-    appendReal(doc, parent, WideText(tag).get(), value);
 }
 
 void appendReals(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, const double *values, std::size_t count)
@@ -514,21 +504,11 @@ void appendReals(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, const d
     appendText(doc, parent, tag, WideText(text, length));
 }
 
-void appendReals(DOMDocument *doc, DOMElement *parent, const char *tag, const double *values, std::size_t count)
-{
-    appendReals(doc, parent, WideText(tag).get(), values, count);
-}
-
 void appendWhole(DOMDocument *doc, DOMElement *parent, const XMLCh *tag, int value)
 {
     char text[kRealTextSize];
     const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
     appendText(doc, parent, tag, WideText(text, static_cast<std::size_t>(result.ptr - text)));
-}
-
-void appendWhole(DOMDocument *doc, DOMElement *parent, const char *tag, int value)
-{
-    appendWhole(doc, parent, WideText(tag).get(), value);
 }
 
 void setAttributeText(DOMElement *element, std::string const &name, std::string const &value)

@@ -77,29 +77,20 @@ MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, cons
 /// serialised as a start and an end tag.
 MODELCORE_API xercesc::DOMElement *createEmptyListElement(xercesc::DOMDocument *doc, std::string const &tag);
 
-/// Appends a child element holding the text in double quotes.
-MODELCORE_API void appendQuoted(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
-                                std::string const &text);
-/// Appends a child element holding one real number.
-MODELCORE_API void appendReal(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
-                              double value);
-/// Appends a child element holding count real numbers joined by ",", small ones zeroed.
-MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
-                               const double *values, std::size_t count);
-/// Appends a child element holding one whole number.
-MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const char *tag,
-                               int value);
-
-// The same with the tag as the library's characters (u"name"): a writer of
-// millions of elements then spends nothing on their names.
+// Create and append take the tag as the library's characters (u"name"): a
+// writer of millions of elements then spends nothing on their names.
 MODELCORE_API xercesc::DOMElement *createElement(xercesc::DOMDocument *doc, const XMLCh *tag);
 MODELCORE_API xercesc::DOMElement *createEmptyListElement(xercesc::DOMDocument *doc, const XMLCh *tag);
+/// Appends a child element holding the text in double quotes.
 MODELCORE_API void appendQuoted(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
                                 std::string const &text);
+/// Appends a child element holding one real number.
 MODELCORE_API void appendReal(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
                               double value);
+/// Appends a child element holding count real numbers joined by ",", small ones zeroed.
 MODELCORE_API void appendReals(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
                                const double *values, std::size_t count);
+/// Appends a child element holding one whole number.
 MODELCORE_API void appendWhole(xercesc::DOMDocument *doc, xercesc::DOMElement *parent, const XMLCh *tag,
                                int value);
 

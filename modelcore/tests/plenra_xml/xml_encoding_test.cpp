@@ -802,13 +802,13 @@ TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
         DOMElement *holder = createElement(doc.get(), "holder");
         root->appendChild(holder);
         const double value = mantissa(random) * std::pow(10.0, exponent(random));
-        appendReal(doc.get(), holder, "real", value);
+        appendReal(doc.get(), holder, u"real", value);
         EXPECT_EQ(getChildText(holder, "real"), sixDigits(value)) << value;
 
         std::vector<double> values(counts[i % 6]);
         for (double &entry : values)
             entry = mantissa(random) * std::pow(10.0, exponent(random) / 20);
-        appendReals(doc.get(), holder, "reals", values.data(), values.size());
+        appendReals(doc.get(), holder, u"reals", values.data(), values.size());
         EXPECT_EQ(getChildText(holder, "reals"), joined(values));
     }
     // Whole numbers, around the six digits and the limits of an int.
@@ -821,10 +821,10 @@ TEST_F(XmlDom, WrittenNumbersAreSixDigitTextsWhateverTheLocale)
     for (const double value : wholes) {
         DOMElement *holder = createElement(doc.get(), "holder");
         root->appendChild(holder);
-        appendReal(doc.get(), holder, "real", value);
+        appendReal(doc.get(), holder, u"real", value);
         EXPECT_EQ(getChildText(holder, "real"), sixDigits(value)) << value;
         const double values[] = {value, 1, -0.0};
-        appendReals(doc.get(), holder, "reals", values, 3);
+        appendReals(doc.get(), holder, u"reals", values, 3);
         EXPECT_EQ(getChildText(holder, "reals"), joined({value, 1, -0.0})) << value;
     }
     std::locale::global(previous);
