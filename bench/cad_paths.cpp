@@ -3,12 +3,11 @@
 
 #include "modelcore/cad_model.hpp"
 
+#include "keep_freed_memory.hpp"
+
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
-#include <malloc.h>
-
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -22,17 +21,6 @@ using modelcore::Constrain;
 const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const double kZero[3] = {0, 0, 0};
 const double kAxis[3] = {0, 0, 1};
-
-/// Keeps freed memory in the process. Otherwise whether the allocator hands
-/// the top of its heap back to the system after each iteration, and the next
-/// one faults the same pages in afresh, depends on the sizes of the blocks
-/// freed last; on this kind of virtual machine those faults can cost several
-/// times the work measured, so the time would follow block sizes, not work.
-void keepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-}
 
 boost::shared_ptr<CadModel> makeDefinition(const std::string &name)
 {

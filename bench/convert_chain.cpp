@@ -10,17 +10,17 @@
 #include "modelcore/cad_model_ref.hpp"
 #include "modelcore/constrain.hpp"
 
+#include "keep_freed_memory.hpp"
+
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -108,16 +108,6 @@ boost::shared_ptr<CadModel> chainAssembly(int count)
         hinge(*top, name + "Mount", pathOf({arm, parts[0]}), pathOf({chain[anchor - 1]}));
     }
     return top;
-}
-
-/// Keeps freed memory in the process, so that after an untimed first pass
-/// each iteration reuses the pages of the one before: the time per instance then
-/// counts the conversion's own work rather than the first touch of fresh
-/// pages, which on some virtual machines costs more than the work itself.
-void keepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
 
 /// The complexity, the instances per second and the time per instance.

@@ -5,11 +5,10 @@
 
 #include "exportgate/tavit.h"
 
+#include "keep_freed_memory.hpp"
+
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,16 +17,6 @@ namespace {
 const double zeros[9] = {};
 const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const double up[3] = {0, 0, 1};
-
-/// Keeps freed memory in the process, so that after an untimed first pass
-/// each iteration reuses the pages of the one before: the time per instance
-/// then counts the calls' own work rather than the first touch of fresh
-/// pages, which on some virtual machines costs more than the work itself.
-void keepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-}
 
 /// Builds and releases the whole model; non-zero when any call failed.
 int buildOnce(const std::vector<std::string> &names)

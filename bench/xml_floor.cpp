@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "keep_freed_memory.hpp"
+
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 #include <malloc.h>
@@ -65,12 +67,8 @@ void countedRelease(void *block) noexcept
 /// that neither side's time depends on what the other left behind: without
 /// this, a parse that follows a read holding little memory pays the system
 /// for every page of its DOM again, and the floor looks slower than it is.
-/// Trimming is switched off whatever the size (-1): a threshold, even the
-/// largest one, still hands back the gigabytes a 100k-body DOM frees, and
-/// the side timed next then pays for every page it touches afresh.
 const bool heapKept = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, -1);
+    keepFreedMemory();
     return true;
 }();
 
