@@ -11,30 +11,31 @@ using modelcore::Frame;
 namespace util = modelcore::util;
 
 void construct(Call& call) {
-  const std::string name = call.text(0);
+  const std::string name = call.toStdString(0);
   const double mass = call.real(1);
   const TavitMassUnit massUnits = call.converted(2, util::fromStrToMassUnit);
-  const double* inertia = call.matrix(3);
+  const double* inertia = nullptr;
+  call.getDoubleData(3, inertia, 3, 3);
   const TavitInertiaUnit inertiaUnits = call.converted(4, util::fromStrToInertiaUnit);
   const double volume = call.real(5);
   const TavitVolUnit volumeUnits = call.converted(6, util::fromStrToVolUnit);
   const double area = call.real(7);
   const TavitSAreaUnit areaUnits = call.converted(8, util::fromStrToSAreaUnit);
-  const std::string fileName = call.text(9);
-  call.attach(boost::make_shared<Body>(name, mass, massUnits, inertia, inertiaUnits, volume, volumeUnits, area,
-                                       areaUnits, fileName, nullptr));
+  const std::string fileName = call.toStdString(9);
+  call.attachPayload(newPayload<Body>(name, mass, massUnits, inertia, inertiaUnits, volume, volumeUnits, area,
+                                      areaUnits, fileName, nullptr));
 }
 
-void getMass(Call& call) { call.outReal(call.self<Body>()->getMass()); }
+void getMass(Call& call) { call.outReal(call.self<Body>()->getMass(), 0); }
 
 void getMassString(Call& call) {
   std::string text;
   util::to_string(text, call.self<Body>()->getMass());
-  call.outText(text);
+  call.toCharArray(text, 0);
 }
 
-void getMassUnits(Call& call) { call.outText(util::fromMassUnitToStr(call.self<Body>()->getMassUnits())); }
-void getInertia(Call& call) { call.outMatrix(call.self<Body>()->getInertia()); }
+void getMassUnits(Call& call) { call.fromMassUnitToArray(call.self<Body>()->getMassUnits(), 0); }
+void getInertia(Call& call) { call.toDoubleArray(call.self<Body>()->getInertia(), 0, 3, 3); }
 
 /// The nine stored values in groups of three, the groups parted by ";".
 void getInertiaString(Call& call) {
@@ -42,48 +43,48 @@ void getInertiaString(Call& call) {
   util::to_string(text, call.self<Body>()->getInertia(), 9);
   for (std::size_t pos = 0, commas = 0; (pos = text.find(',', pos)) != std::string::npos; ++pos)
     if (++commas % 3 == 0) text[pos] = ';';
-  call.outText("[" + text + "]");
+  call.toCharArray("[" + text + "]", 0);
 }
 
-void getInertiaUnits(Call& call) { call.outText(util::fromInertiaUnitToStr(call.self<Body>()->getInertiaUnits())); }
-void getVolume(Call& call) { call.outReal(call.self<Body>()->getVolume()); }
-void getVolumeUnits(Call& call) { call.outText(util::fromVolUnitToStr(call.self<Body>()->getVolumeUnits())); }
-void getSArea(Call& call) { call.outReal(call.self<Body>()->getSArea()); }
-void getSAreaUnits(Call& call) { call.outText(util::fromSAreaUnitToStr(call.self<Body>()->getSAreaUnits())); }
-void getFileName(Call& call) { call.outText(call.self<Body>()->getFileName()); }
+void getInertiaUnits(Call& call) { call.fromInertiaUnitToArray(call.self<Body>()->getInertiaUnits(), 0); }
+void getVolume(Call& call) { call.outReal(call.self<Body>()->getVolume(), 0); }
+void getVolumeUnits(Call& call) { call.fromVolUnitToArray(call.self<Body>()->getVolumeUnits(), 0); }
+void getSArea(Call& call) { call.outReal(call.self<Body>()->getSArea(), 0); }
+void getSAreaUnits(Call& call) { call.fromSAreaUnitToArray(call.self<Body>()->getSAreaUnits(), 0); }
+void getFileName(Call& call) { call.toCharArray(call.self<Body>()->getFileName(), 0); }
 
 void addLink(Call& call) {
   auto own = call.self<Body>();
-  own->addLink(call.object<Frame>(1));
+  own->addLink(call.getObject<Frame>(1));
 }
 
-void getLinkCount(Call& call) { call.outInt32(static_cast<std::int32_t>(call.self<Body>()->getLinkCount())); }
+void getLinkCount(Call& call) { call.outInt32(static_cast<std::int32_t>(call.self<Body>()->getLinkCount()), 0); }
 
 /// The index is sign-extended, so a negative one lies past every link and gives an empty frame.
 void getLinkAt(Call& call) {
   auto own = call.self<Body>();
   const auto index = static_cast<std::size_t>(static_cast<std::int64_t>(call.int32(1)));
-  call.outObject(own->getLinkAt(index));
+  call.wrapObject(own->getLinkAt(index), 0, call.getOutputType(0));
 }
 
 void setOriginFrame(Call& call) {
   auto own = call.self<Body>();
-  own->setOriginFrame(call.object<Frame>(1));
+  own->setOriginFrame(call.getObject<Frame>(1));
 }
 
-void getOriginFrame(Call& call) { call.outObject(call.self<Body>()->getOriginFrame()); }
+void getOriginFrame(Call& call) { call.wrapObject(call.self<Body>()->getOriginFrame(), 0, call.getOutputType(0)); }
 
 void setCGFrame(Call& call) {
   auto own = call.self<Body>();
-  own->setCGFrame(call.object<Frame>(1));
+  own->setCGFrame(call.getObject<Frame>(1));
 }
 
-void getCGFrame(Call& call) { call.outObject(call.self<Body>()->getCGFrame()); }
+void getCGFrame(Call& call) { call.wrapObject(call.self<Body>()->getCGFrame(), 0, call.getOutputType(0)); }
 
 void getColor(Call& call) {
   static const double noColor[3] = {-1, -1, -1};
   const tavit_vis_mat_prop* material = call.self<Body>()->getMatProps();
-  call.outVector(material != nullptr ? material->color : noColor);
+  call.toDoubleArray(material != nullptr ? material->color : noColor, 0, 3, 1);
 }
 
 struct BodyBinding {
@@ -140,18 +141,21 @@ TAVIM_METHOD_INFO(Body, GetCGFrame, 0, 18);
 TAVIM_METHOD_INFO(Body, GetColor, 0, 19);
 
 void constructPlacedRef(Call& call) {
-  const std::string name = call.text(0);
-  auto body = call.object<Body>(1);
-  const double* rotation = call.matrix(2);
-  call.attach(boost::make_shared<BodyRef>(name, body, rotation, call.vector(3), 1.0));
+  const std::string name = call.toStdString(0);
+  auto body = call.getObject<Body>(1);
+  const double* rotation = nullptr;
+  call.getDoubleData(2, rotation, 3, 3);
+  const double* translation = nullptr;
+  call.getDoubleData(3, translation, 3, 1);
+  call.attachPayload(newPayload<BodyRef>(name, body, rotation, translation, 1.0));
 }
 
 void constructRef(Call& call) {
-  const std::string name = call.text(0);
-  call.attach(boost::make_shared<BodyRef>(name, call.object<Body>(1)));
+  const std::string name = call.toStdString(0);
+  call.attachPayload(newPayload<BodyRef>(name, call.getObject<Body>(1)));
 }
 
-void getBody(Call& call) { call.outObject(call.self<BodyRef>()->getBody()); }
+void getBody(Call& call) { call.wrapObject(call.self<BodyRef>()->getBody(), 0, call.getOutputType(0)); }
 
 struct BodyRefBinding {
   using Element = BodyRef;

@@ -17,63 +17,69 @@ using modelcore::FrameRef;
 namespace util = modelcore::util;
 
 void construct(Call& call) {
-  const std::string name = call.text(0);
+  const std::string name = call.toStdString(0);
   const std::int32_t id = call.int32(1);
-  const double* position = call.vector(2);
+  const double* position = nullptr;
+  call.getDoubleData(2, position, 3, 1);
   const TavitLengthUnit positionUnits = call.converted(3, util::fromStrToLengthUnit);
-  const std::string posRefFrame = call.text(4);
-  const double* orientation = call.matrix(5);
+  const std::string posRefFrame = call.toStdString(4);
+  const double* orientation = nullptr;
+  call.getDoubleData(5, orientation, 3, 3);
   const TavitAngleUnit angleUnits = call.converted(6, util::fromStrToAngleUnit);
   const TavitRotType rotType = call.converted(7, util::fromStrToRotType);
-  const std::string orientationRefFrame = call.text(8);
-  call.attach(boost::make_shared<Frame>(name, id, position, positionUnits, posRefFrame, orientation, angleUnits,
-                                        rotType, orientationRefFrame));
+  const std::string orientationRefFrame = call.toStdString(8);
+  call.attachPayload(newPayload<Frame>(name, id, position, positionUnits, posRefFrame, orientation, angleUnits,
+                                       rotType, orientationRefFrame));
 }
 
 void constructShort(Call& call) {
-  const std::string name = call.text(0);
+  const std::string name = call.toStdString(0);
   const std::int32_t id = call.int32(1);
-  call.attach(boost::make_shared<Frame>(name, id, call.converted(2, util::fromStrToLengthUnit)));
+  call.attachPayload(newPayload<Frame>(name, id, call.converted(2, util::fromStrToLengthUnit)));
 }
 
-void getID(Call& call) { call.outInt32(call.self<Frame>()->getID()); }
-void getPosition(Call& call) { call.outVector(call.self<Frame>()->getPosition()); }
-void getPositionString(Call& call) { call.outText(bracketedList(call.self<Frame>()->getPosition(), 3)); }
+void getID(Call& call) { call.outInt32(call.self<Frame>()->getID(), 0); }
+void getPosition(Call& call) { call.toDoubleArray(call.self<Frame>()->getPosition(), 0, 3, 1); }
+void getPositionString(Call& call) { call.toCharArray(bracketedList(call.self<Frame>()->getPosition(), 3), 0); }
 
 void setPosition(Call& call) {
   auto own = call.self<Frame>();
-  own->setPosition(call.vector(1));
+  const double* position = nullptr;
+  call.getDoubleData(1, position, 3, 1);
+  own->setPosition(position);
 }
 
-void getPositionUnits(Call& call) { call.outText(util::fromLengthUnitToStr(call.self<Frame>()->getPositionUnits())); }
+void getPositionUnits(Call& call) { call.fromLengthUnitToArray(call.self<Frame>()->getPositionUnits(), 0); }
 
 void setPositionUnits(Call& call) {
   auto own = call.self<Frame>();
   own->setPositionUnits(call.converted(1, util::fromStrToLengthUnit));
 }
 
-void getPosRefFrame(Call& call) { call.outText(call.self<Frame>()->getPosRefFrame()); }
+void getPosRefFrame(Call& call) { call.toCharArray(call.self<Frame>()->getPosRefFrame(), 0); }
 
 void setPosRefFrame(Call& call) {
   auto own = call.self<Frame>();
-  own->setPosRefFrame(call.text(1));
+  own->setPosRefFrame(call.toStdString(1));
 }
 
-void getOrientation(Call& call) { call.outMatrix(call.self<Frame>()->getOrientation()); }
+void getOrientation(Call& call) { call.toDoubleArray(call.self<Frame>()->getOrientation(), 0, 3, 3); }
 
 void getOrientationString(Call& call) {
   std::string text;
   util::to_string(text, call.self<Frame>()->getOrientation(), 3, 3);
-  call.outText(text);
+  call.toCharArray(text, 0);
 }
 
 void setOrientation(Call& call) {
   auto own = call.self<Frame>();
-  own->setOrientation(call.matrix(1));
+  const double* orientation = nullptr;
+  call.getDoubleData(1, orientation, 3, 3);
+  own->setOrientation(orientation);
 }
 
 void getOrientationUnits(Call& call) {
-  call.outText(util::fromAngleUnitToStr(call.self<Frame>()->getOrientationUnits()));
+  call.fromAngleUnitToArray(call.self<Frame>()->getOrientationUnits(), 0);
 }
 
 void setOrientationUnits(Call& call) {
@@ -81,18 +87,18 @@ void setOrientationUnits(Call& call) {
   own->setOrientationUnits(call.converted(1, util::fromStrToAngleUnit));
 }
 
-void getOrientationType(Call& call) { call.outText(util::fromRotTypeToStr(call.self<Frame>()->getOrientationType())); }
+void getOrientationType(Call& call) { call.fromRotTypeToArray(call.self<Frame>()->getOrientationType(), 0); }
 
 void setOrientationType(Call& call) {
   auto own = call.self<Frame>();
   own->setOrientationType(call.converted(1, util::fromStrToRotType));
 }
 
-void getOrientationRefFrame(Call& call) { call.outText(call.self<Frame>()->getOrientationRefFrame()); }
+void getOrientationRefFrame(Call& call) { call.toCharArray(call.self<Frame>()->getOrientationRefFrame(), 0); }
 
 void setOrientationRefFrame(Call& call) {
   auto own = call.self<Frame>();
-  own->setOrientationRefFrame(call.text(1));
+  own->setOrientationRefFrame(call.toStdString(1));
 }
 
 void setAutoName(Call& call) {
@@ -153,12 +159,12 @@ TAVIM_METHOD_INFO(Frame, GetOrientationRefFrame, 0, 17);
 TAVIM_METHOD_INFO(Frame, SetOrientationRefFrame, 0, 18);
 TAVIM_METHOD_INFO(Frame, SetAutoName, 0, 19);
 
-void constructRef(Call& call) { call.attach(boost::make_shared<FrameRef>(call.object<Frame>(0))); }
-void getFrame(Call& call) { call.outObject(call.self<FrameRef>()->getFrame()); }
+void constructRef(Call& call) { call.attachPayload(newPayload<FrameRef>(call.getObject<Frame>(0))); }
+void getFrame(Call& call) { call.wrapObject(call.self<FrameRef>()->getFrame(), 0, call.getOutputType(0)); }
 
 void setFrame(Call& call) {
   auto own = call.self<FrameRef>();
-  own->setFrame(call.object<Frame>(1));
+  own->setFrame(call.getObject<Frame>(1));
 }
 
 struct FrameRefBinding {

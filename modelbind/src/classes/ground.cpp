@@ -8,11 +8,11 @@ namespace {
 using modelcore::Ground;
 
 void construct(Call& call) {
-  const std::string name = call.text(0);
-  call.attach(boost::make_shared<Ground>(name, call.object<modelcore::Frame>(1)));
+  const std::string name = call.toStdString(0);
+  call.attachPayload(newPayload<Ground>(name, call.getObject<modelcore::Frame>(1)));
 }
 
-void getFrame(Call& call) { call.outObject(call.self<Ground>()->getFrame()); }
+void getFrame(Call& call) { call.wrapObject(call.self<Ground>()->getFrame(), 0, call.getOutputType(0)); }
 
 struct GroundBinding {
   using Element = Ground;

@@ -12,26 +12,27 @@ namespace util = modelcore::util;
 /// The seven arguments that the constructor and both factories share, converted in order.
 struct JointEnds {
   explicit JointEnds(Call& call)
-      : model(call.object<modelcore::VarnModel>(0)),
-        base(call.object<VarnBase>(1)),
-        follower(call.object<VarnBase>(2)),
-        basePosition(call.vector(3)),
-        followerPosition(call.vector(4)),
-        units(call.converted(5, util::fromStrToLengthUnit)),
-        nodeID(call.text(6)) {}
+      : model(call.getObject<modelcore::VarnModel>(0)),
+        base(call.getObject<VarnBase>(1)),
+        follower(call.getObject<VarnBase>(2)) {
+    call.getDoubleData(3, basePosition, 3, 1);
+    call.getDoubleData(4, followerPosition, 3, 1);
+    units = call.converted(5, util::fromStrToLengthUnit);
+    nodeID = call.toStdString(6);
+  }
   boost::shared_ptr<modelcore::VarnModel> model;
   boost::shared_ptr<VarnBase> base;
   boost::shared_ptr<VarnBase> follower;
-  const double* basePosition;
-  const double* followerPosition;
-  TavitLengthUnit units;
+  const double* basePosition = nullptr;
+  const double* followerPosition = nullptr;
+  TavitLengthUnit units = TAVIT_LENGTH_M;
   std::string nodeID;
 };
 
 void construct(Call& call) {
   JointEnds a(call);
-  call.attach(boost::make_shared<Joint>(a.model, a.base, a.follower, a.basePosition, a.followerPosition, a.units,
-                                        a.nodeID));
+  call.attachPayload(newPayload<Joint>(a.model, a.base, a.follower, a.basePosition, a.followerPosition, a.units,
+                                       a.nodeID));
 }
 
 void createWeldJoint(Call& call) {
@@ -39,38 +40,39 @@ void createWeldJoint(Call& call) {
   // The factory's joint is owned before anything else can raise.
   boost::shared_ptr<Joint> joint(
       Joint::varnCreateWeldJoint(a.model, a.base, a.follower, a.basePosition, a.followerPosition, a.units, a.nodeID));
-  call.outObject(joint);
+  call.wrapObject(joint, 0, call.getOutputType(0));
 }
 
 void createSixDOFJoint(Call& call) {
   JointEnds a(call);
   boost::shared_ptr<Joint> joint(Joint::varnCreateSixDOFJoint(a.model, a.base, a.follower, a.basePosition,
                                                               a.followerPosition, a.units, a.nodeID));
-  call.outObject(joint);
+  call.wrapObject(joint, 0, call.getOutputType(0));
 }
 
 void addPrimitive(Call& call) {
   auto own = call.self<Joint>();
-  own->addPrimitive(call.object<modelcore::Primitive>(1));
+  own->addPrimitive(call.getObject<modelcore::Primitive>(1));
 }
 
 void addPrimitiveOfType(Call& call) {
   auto own = call.self<Joint>();
   const TavitPrimType type = call.converted(1, util::fromStrToPrimType);
-  const double* axis = call.vector(2);
-  own->addPrimitive(type, axis, call.text(3));
+  const double* axis = nullptr;
+  call.getDoubleData(2, axis, 3, 1);
+  own->addPrimitive(type, axis, call.toStdString(3));
 }
 
 void getPrimitiveCount(Call& call) {
-  call.outInt32(static_cast<std::int32_t>(call.self<Joint>()->getPrimitiveCount()));
+  call.outInt32(static_cast<std::int32_t>(call.self<Joint>()->getPrimitiveCount()), 0);
 }
 
 void getPrimitiveAt(Call& call) {
   auto own = call.self<Joint>();
-  call.outObject(own->getPrimitiveAt(call.uint32(1)));
+  call.wrapObject(own->getPrimitiveAt(call.uint32(1)), 0, call.getOutputType(0));
 }
 
-void getType(Call& call) { call.outText(util::fromJointTypeToStr(call.self<Joint>()->getType())); }
+void getType(Call& call) { call.fromJointTypeToArray(call.self<Joint>()->getType(), 0); }
 
 void setType(Call& call) {
   auto own = call.self<Joint>();
@@ -79,29 +81,31 @@ void setType(Call& call) {
 
 void setTypeText(Call& call) {
   auto own = call.self<Joint>();
-  own->setType(call.text(1));
+  own->setType(call.toStdString(1));
 }
 
-void getStatus(Call& call) { call.outText(call.self<Joint>()->getStatus()); }
+void getStatus(Call& call) { call.toCharArray(call.self<Joint>()->getStatus(), 0); }
 
 void setStatus(Call& call) {
   auto own = call.self<Joint>();
-  own->setStatus(call.text(1));
+  own->setStatus(call.toStdString(1));
 }
 
-void getTypeName(Call& call) { call.outText(call.self<Joint>()->getTypeName()); }
+void getTypeName(Call& call) { call.toCharArray(call.self<Joint>()->getTypeName(), 0); }
 
 void addMassLessConnectorPrims(Call& call) {
   auto own = call.self<Joint>();
   const TavitJointType kind = call.converted(1, util::fromStrToJointType);
-  const double* firstAxis = call.vector(2);
-  const std::string firstRefFrame = call.text(3);
-  const double* secondAxis = call.vector(4);
-  own->addMassLessConnectorPrims(kind, firstAxis, firstRefFrame, secondAxis, call.text(5));
+  const double* firstAxis = nullptr;
+  call.getDoubleData(2, firstAxis, 3, 1);
+  const std::string firstRefFrame = call.toStdString(3);
+  const double* secondAxis = nullptr;
+  call.getDoubleData(4, secondAxis, 3, 1);
+  own->addMassLessConnectorPrims(kind, firstAxis, firstRefFrame, secondAxis, call.toStdString(5));
 }
 
-void getBaseFrame(Call& call) { call.outObject(call.self<Joint>()->getBaseFrame()); }
-void getFollowerFrame(Call& call) { call.outObject(call.self<Joint>()->getFollowerFrame()); }
+void getBaseFrame(Call& call) { call.wrapObject(call.self<Joint>()->getBaseFrame(), 0, call.getOutputType(0)); }
+void getFollowerFrame(Call& call) { call.wrapObject(call.self<Joint>()->getFollowerFrame(), 0, call.getOutputType(0)); }
 
 constexpr std::array<const char*, 10> jointEnds = {t::VarnModel, t::VarnBase, t::VarnBase, t::vector,
                                                    t::vector,    t::text,     t::text};

@@ -10,28 +10,33 @@ namespace util = modelcore::util;
 
 void construct(Call& call) {
   const TavitPrimType type = call.converted(0, util::fromStrToPrimType);
-  const double* axis = call.vector(1);
-  call.attach(boost::make_shared<Primitive>(type, axis, call.text(2)));
+  const double* axis = nullptr;
+  call.getDoubleData(1, axis, 3, 1);
+  call.attachPayload(newPayload<Primitive>(type, axis, call.toStdString(2)));
 }
 
-void constructOfType(Call& call) { call.attach(boost::make_shared<Primitive>(call.converted(0, util::fromStrToPrimType))); }
+void constructOfType(Call& call) {
+  call.attachPayload(newPayload<Primitive>(call.converted(0, util::fromStrToPrimType)));
+}
 
-void getAxis(Call& call) { call.outVector(call.self<Primitive>()->getAxis()); }
-void getAxisString(Call& call) { call.outText(bracketedList(call.self<Primitive>()->getAxis(), 3)); }
+void getAxis(Call& call) { call.toDoubleArray(call.self<Primitive>()->getAxis(), 0, 3, 1); }
+void getAxisString(Call& call) { call.toCharArray(bracketedList(call.self<Primitive>()->getAxis(), 3), 0); }
 
 void setAxis(Call& call) {
   auto own = call.self<Primitive>();
-  own->setAxis(call.vector(1));
+  const double* axis = nullptr;
+  call.getDoubleData(1, axis, 3, 1);
+  own->setAxis(axis);
 }
 
-void getRefFrame(Call& call) { call.outText(call.self<Primitive>()->getRefFrame()); }
+void getRefFrame(Call& call) { call.toCharArray(call.self<Primitive>()->getRefFrame(), 0); }
 
 void setRefFrame(Call& call) {
   auto own = call.self<Primitive>();
-  own->setRefFrame(call.text(1));
+  own->setRefFrame(call.toStdString(1));
 }
 
-void getType(Call& call) { call.outText(util::fromPrimTypeToStr(call.self<Primitive>()->getType())); }
+void getType(Call& call) { call.fromPrimTypeToArray(call.self<Primitive>()->getType(), 0); }
 
 struct PrimitiveBinding {
   using Element = Primitive;

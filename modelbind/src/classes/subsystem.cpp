@@ -9,7 +9,7 @@ using modelcore::Subsystem;
 using modelcore::SubsystemRef;
 namespace util = modelcore::util;
 
-void construct(Call& call) { call.attach(boost::make_shared<Subsystem>(call.text(0))); }
+void construct(Call& call) { call.attachPayload(newPayload<Subsystem>(call.toStdString(0))); }
 
 /// The add, count and index methods of one list, by its element type and modelcore members.
 template <class Element, void (Subsystem::*add)(boost::shared_ptr<Element>), std::size_t (Subsystem::*count)() const,
@@ -17,13 +17,15 @@ template <class Element, void (Subsystem::*add)(boost::shared_ptr<Element>), std
 struct List {
   static void addTo(Call& call) {
     auto own = call.self<Subsystem>();
-    (own.get()->*add)(call.object<Element>(1));
+    (own.get()->*add)(call.getObject<Element>(1));
   }
   /// Truncated to a signed 32-bit count.
-  static void countOf(Call& call) { call.outInt32(static_cast<std::int32_t>((call.self<Subsystem>().get()->*count)())); }
+  static void countOf(Call& call) {
+    call.outInt32(static_cast<std::int32_t>((call.self<Subsystem>().get()->*count)()), 0);
+  }
   static void entryAt(Call& call) {
     auto own = call.self<Subsystem>();
-    call.outObject((own.get()->*at)(call.uint32(1)));
+    call.wrapObject((own.get()->*at)(call.uint32(1)), 0, call.getOutputType(0));
   }
 };
 
@@ -34,7 +36,9 @@ using Joints = List<modelcore::Joint, &Subsystem::addJoint, &Subsystem::getJoint
 using SubsystemRefs =
     List<SubsystemRef, &Subsystem::addSubsystemRef, &Subsystem::getSubsystemRefCount, &Subsystem::getSubsystemRefAt>;
 
-void getRootBodyRef(Call& call) { call.outObject(call.self<Subsystem>()->getRootBodyRef()); }
+void getRootBodyRef(Call& call) {
+  call.wrapObject(call.self<Subsystem>()->getRootBodyRef(), 0, call.getOutputType(0));
+}
 
 void getOrCreateRootBodyRef(Call& call) {
   auto own = call.self<Subsystem>();
@@ -42,29 +46,32 @@ void getOrCreateRootBodyRef(Call& call) {
   const TavitInertiaUnit inertia = call.converted(2, util::fromStrToInertiaUnit);
   const TavitVolUnit volume = call.converted(3, util::fromStrToVolUnit);
   const TavitSAreaUnit area = call.converted(4, util::fromStrToSAreaUnit);
-  call.outObject(own->getOrCreateRootBodyRef(mass, inertia, volume, area));
+  call.wrapObject(own->getOrCreateRootBodyRef(mass, inertia, volume, area), 0, call.getOutputType(0));
 }
 
 void setCGFrame(Call& call) {
   auto own = call.self<Subsystem>();
-  own->setCGFrame(call.object<modelcore::Frame>(1));
+  own->setCGFrame(call.getObject<modelcore::Frame>(1));
 }
 
-void getCGFrame(Call& call) { call.outObject(call.self<Subsystem>()->getCGFrame()); }
+void getCGFrame(Call& call) { call.wrapObject(call.self<Subsystem>()->getCGFrame(), 0, call.getOutputType(0)); }
 
 void setOriginFrame(Call& call) {
   auto own = call.self<Subsystem>();
-  own->setOriginFrame(call.object<modelcore::Frame>(1));
+  own->setOriginFrame(call.getObject<modelcore::Frame>(1));
 }
 
-void getOriginFrame(Call& call) { call.outObject(call.self<Subsystem>()->getOriginFrame()); }
+void getOriginFrame(Call& call) {
+  call.wrapObject(call.self<Subsystem>()->getOriginFrame(), 0, call.getOutputType(0));
+}
 
 /// An element of another class, or an empty object, gives an empty subsystem.
 void dynamiccast(Call& call) {
-  call.outObject(boost::dynamic_pointer_cast<Subsystem>(call.object<modelcore::VarnBase>(0)));
+  call.wrapObject(boost::dynamic_pointer_cast<Subsystem>(call.getObject<modelcore::VarnBase>(0)), 0,
+                  call.getOutputType(0));
 }
 
-void getRigidFlag(Call& call) { call.outLogical(call.self<Subsystem>()->getRigidFlag()); }
+void getRigidFlag(Call& call) { call.outLogical(call.self<Subsystem>()->getRigidFlag(), 0); }
 
 struct SubsystemBinding {
   using Element = Subsystem;
@@ -127,18 +134,23 @@ TAVIM_METHOD_INFO(Subsystem, Dynamiccast, 0, 22);
 TAVIM_METHOD_INFO(Subsystem, GetRigidFlag, 0, 23);
 
 void constructPlacedRef(Call& call) {
-  const std::string name = call.text(0);
-  auto subsystem = call.object<Subsystem>(1);
-  const double* rotation = call.matrix(2);
-  call.attach(boost::make_shared<SubsystemRef>(name, subsystem, rotation, call.vector(3), 1.0));
+  const std::string name = call.toStdString(0);
+  auto subsystem = call.getObject<Subsystem>(1);
+  const double* rotation = nullptr;
+  call.getDoubleData(2, rotation, 3, 3);
+  const double* translation = nullptr;
+  call.getDoubleData(3, translation, 3, 1);
+  call.attachPayload(newPayload<SubsystemRef>(name, subsystem, rotation, translation, 1.0));
 }
 
 void constructRef(Call& call) {
-  const std::string name = call.text(0);
-  call.attach(boost::make_shared<SubsystemRef>(name, call.object<Subsystem>(1)));
+  const std::string name = call.toStdString(0);
+  call.attachPayload(newPayload<SubsystemRef>(name, call.getObject<Subsystem>(1)));
 }
 
-void getSubsystem(Call& call) { call.outObject(call.self<SubsystemRef>()->getSubsystem()); }
+void getSubsystem(Call& call) {
+  call.wrapObject(call.self<SubsystemRef>()->getSubsystem(), 0, call.getOutputType(0));
+}
 
 struct SubsystemRefBinding {
   using Element = SubsystemRef;

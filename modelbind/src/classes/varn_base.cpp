@@ -7,31 +7,31 @@ namespace {
 
 using modelcore::VarnBase;
 
-void construct(Call& call) { call.attach(boost::make_shared<VarnBase>(call.text(0))); }
-void constructUnnamed(Call& call) { call.attach(boost::make_shared<VarnBase>()); }
-void isEmpty(Call& call) { call.outInt32(call.object<VarnBase>(0) ? 0 : 1); }
+void construct(Call& call) { call.attachPayload(newPayload<VarnBase>(call.toStdString(0))); }
+void constructUnnamed(Call& call) { call.attachPayload(newPayload<VarnBase>()); }
+void isEmpty(Call& call) { call.outInt32(call.getObject<VarnBase>(0) ? 0 : 1, 0); }
 
 void setName(Call& call) {
   auto own = call.self<VarnBase>();
-  std::string name = call.text(1);
+  std::string name = call.toStdString(1);
   own->setName(name);
 }
 
-void getName(Call& call) { call.outText(call.self<VarnBase>()->getName()); }
+void getName(Call& call) { call.toCharArray(call.self<VarnBase>()->getName(), 0); }
 
 void setNodeID(Call& call) {
   auto own = call.self<VarnBase>();
-  own->setNodeID(call.text(1));
+  own->setNodeID(call.toStdString(1));
 }
 
-void getNodeID(Call& call) { call.outText(call.self<VarnBase>()->getNodeID()); }
+void getNodeID(Call& call) { call.toCharArray(call.self<VarnBase>()->getNodeID(), 0); }
 
 void setParent(Call& call) {
   auto own = call.self<VarnBase>();
-  own->setParent(call.object<VarnBase>(1));
+  own->setParent(call.getObject<VarnBase>(1));
 }
 
-void getParent(Call& call) { call.outObject(call.self<VarnBase>()->getParent()); }
+void getParent(Call& call) { call.wrapObject(call.self<VarnBase>()->getParent(), 0, call.getOutputType(0)); }
 
 struct VarnBaseBinding {
   using Element = VarnBase;

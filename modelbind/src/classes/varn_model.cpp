@@ -9,18 +9,21 @@ using modelcore::MechanismSimplifier;
 using modelcore::VarnModel;
 
 void construct(Call& call) {
-  const std::string createdUsing = call.text(0), createdFrom = call.text(1), createdOn = call.text(2),
-                    createdBy = call.text(3), modelName = call.text(4);
-  call.attach(boost::make_shared<VarnModel>(createdUsing, createdFrom, createdOn, createdBy, modelName,
-                                            call.object<modelcore::Subsystem>(5)));
+  const std::string createdUsing = call.toStdString(0), createdFrom = call.toStdString(1),
+                    createdOn = call.toStdString(2), createdBy = call.toStdString(3),
+                    modelName = call.toStdString(4);
+  call.attachPayload(newPayload<VarnModel>(createdUsing, createdFrom, createdOn, createdBy, modelName,
+                                           call.getObject<modelcore::Subsystem>(5)));
 }
 
-void getTopSubsystem(Call& call) { call.outObject(call.self<VarnModel>()->getTopSubsystem()); }
-void getNextFrameId(Call& call) { call.outInt32(call.self<VarnModel>()->getNextFrameId()); }
+void getTopSubsystem(Call& call) {
+  call.wrapObject(call.self<VarnModel>()->getTopSubsystem(), 0, call.getOutputType(0));
+}
+void getNextFrameId(Call& call) { call.outInt32(call.self<VarnModel>()->getNextFrameId(), 0); }
 
 void writeToXML(Call& call) {
   auto own = call.self<VarnModel>();
-  call.outText(modelcore::util::fromErrorToStr(own->writeToXML(call.text(1))));
+  call.fromErrorToArray(own->writeToXML(call.toStdString(1)), 0);
 }
 
 /// Calvora reaches simplifications 1 and 2 only; every other option reads the model as it is.
@@ -31,11 +34,11 @@ MechanismSimplifier::Option readOption(std::int32_t option) {
 }
 
 void readFromXML(Call& call) {
-  const std::string path = call.text(0);
+  const std::string path = call.toStdString(0);
   TavitError error = TAVIT_OK;
   boost::shared_ptr<VarnModel> model = VarnModel::readFromXML(&error, path, readOption(call.int32(1)));
-  call.outObject(model);
-  call.outText(modelcore::util::fromErrorToStr(error));
+  call.wrapObject(model, 0, call.getOutputType(0));
+  call.fromErrorToArray(error, 1);
 }
 
 struct VarnModelBinding {

@@ -7,6 +7,7 @@
 #include "framework/host_types.hpp"
 #include "framework/method_table.hpp"
 #include "libqx/qx.hpp"
+#include "modelcore/enum_strings.hpp"
 #include "tavf/tavf.hpp"
 
 namespace modelcore_hostif {
@@ -35,7 +36,7 @@ std::string Call::where() const { return std::string(className_) + "." + row_.na
 
 void Call::fail(const std::string& problem) const { throw Ostrel::HostError(where() + ": " + problem); }
 
-std::string Call::text(std::size_t input) const {
+std::string Call::toStdString(std::size_t input) const {
   return tavf::ustring_to_local_encoded_string(tavf::to_ustring(arrayIn(inputs_[input])));
 }
 
@@ -51,20 +52,20 @@ std::int32_t Call::int32(std::size_t input) const {
 
 std::uint32_t Call::uint32(std::size_t input) const { return static_cast<std::uint32_t>(inputs_[input] & 0xFFFFFFFFu); }
 
-const double* Call::doubles(std::size_t input, std::size_t m, std::size_t n) const {
+void Call::getDoubleData(std::size_t input, const double*& data, std::size_t m, std::size_t n) const {
   const qxArray* array = arrayIn(inputs_[input]);
   if (array != nullptr && qxGetClassID(array) == qxDOUBLE_CLASS) {
     const std::size_t rows = qxGetM(array);
     const std::size_t cols = qxGetN(array);
-    if ((rows == m && cols == n) || (rows == n && cols == m)) return static_cast<const double*>(qxGetData(array));
+    if ((rows == m && cols == n) || (rows == n && cols == m)) {
+      data = static_cast<const double*>(qxGetData(array));
+      return;
+    }
   }
+  // The methods would pass on values nobody gave them; the caller learns which input was wrong instead.
   fail("input " + std::to_string(input + 1) + " must be a " + std::to_string(m) + "-by-" + std::to_string(n) +
        (m == n ? "" : " or " + std::to_string(n) + "-by-" + std::to_string(m)) + " double array");
 }
-
-const double* Call::vector(std::size_t input) const { return doubles(input, 3, 1); }
-
-const double* Call::matrix(std::size_t input) const { return doubles(input, 3, 3); }
 
 boost::shared_ptr<modelcore::VarnBase> Call::element(std::size_t input) const {
   const std::string position = "input " + std::to_string(input + 1);
@@ -84,37 +85,38 @@ boost::shared_ptr<modelcore::VarnBase> Call::element(std::size_t input) const {
   return bound->readHolder(payload);
 }
 
-void Call::stage(Ostrel::Cell cell) {
-  if (stagedCount_ == sizeof staged_ / sizeof staged_[0]) fail("more outputs than declared");
-  staged_[stagedCount_++] = cell;
+const char* Call::getOutputType(std::size_t output) const { return signature_.getOutputType(output); }
+
+void Call::stage(Ostrel::Cell cell, std::size_t output) {
+  if (output >= maxOutputs) fail("output " + std::to_string(output + 1) + " is not declared");
+  staged_[output] = cell;
+  written_[output] = true;
 }
 
-void Call::outText(const std::string& value) { stage(arrayCell(qxCreateString(value.c_str()))); }
+void Call::toCharArray(const std::string& value, std::size_t output) {
+  stage(arrayCell(qxCreateString(value.c_str())), output);
+}
 
-void Call::outReal(double value) {
+void Call::outReal(double value, std::size_t output) {
   Ostrel::Cell cell;
   std::memcpy(&cell, &value, sizeof cell);
-  stage(cell);
+  stage(cell, output);
 }
 
-void Call::outInt32(std::int32_t value) { stage(static_cast<Ostrel::Cell>(static_cast<std::int64_t>(value))); }
-
-void Call::outLogical(bool value) { stage(value ? 1 : 0); }
-
-void Call::outVector(const double* values) {
-  qxArray* array = qxCreateDoubleMatrix(3, 1, qxREAL);
-  std::memcpy(qxGetData(array), values, 3 * sizeof(double));
-  stage(arrayCell(array));
+void Call::outInt32(std::int32_t value, std::size_t output) {
+  stage(static_cast<Ostrel::Cell>(static_cast<std::int64_t>(value)), output);
 }
 
-void Call::outMatrix(const double* values) {
-  qxArray* array = qxCreateDoubleMatrix(3, 3, qxREAL);
-  std::memcpy(qxGetData(array), values, 9 * sizeof(double));
-  stage(arrayCell(array));
+void Call::outLogical(bool value, std::size_t output) { stage(value ? 1 : 0, output); }
+
+void Call::toDoubleArray(const double* values, std::size_t output, std::size_t m, std::size_t n) {
+  qxArray* array = qxCreateDoubleMatrix(m, n, qxREAL);
+  if (values != nullptr) std::memcpy(qxGetData(array), values, m * n * sizeof(double));
+  stage(arrayCell(array), output);
 }
 
-void Call::outObject(const boost::shared_ptr<modelcore::VarnBase>& element) {
-  const char* className = signature_.getOutputType(stagedCount_);
+void Call::wrapObject(const boost::shared_ptr<modelcore::VarnBase>& element, std::size_t output,
+                      const char* className) {
   const BoundClass* bound = findBoundClass(className);
   Ostrel::COSClass* cls = Ostrel::COSClass::getClass(className);
   if (bound == nullptr || cls == nullptr) fail(std::string("the class ") + className + " is not defined");
@@ -125,23 +127,55 @@ void Call::outObject(const boost::shared_ptr<modelcore::VarnBase>& element) {
   object->setInstanceData(className, holder.payload);
   holder.payload = nullptr;
   omSetArrayElement(array, 0, object);
-  stage(arrayCell(array));
+  stage(arrayCell(array), output);
 }
 
-void Call::attach(const boost::shared_ptr<modelcore::VarnBase>& element) {
+void Call::attachHolder(void* holder, const std::type_info& type) {
   Ostrel::COSInterfacePtr object = cosiGetArrayElement(arrayIn(outputs_[0]), 0);
   if (!object) fail("the host made no object to construct");
   const char* objectClass = object->getInstanceClass()->getInternedName();
   if (std::strcmp(objectClass, row_.outputs[0]) != 0)
     fail(std::string("the host made a ") + objectClass + " for a " + row_.outputs[0] + " constructor");
+  // The class frees the holder as one of its own element type; any other would be freed wrongly.
   const BoundClass* bound = findBoundClass(objectClass);
-  PendingHolder holder{*bound, bound->newHolder(element)};
-  object->setInstanceData(objectClass, holder.payload);
-  holder.payload = nullptr;
+  if (*bound->elementType != type) fail(std::string("the constructed element is no ") + objectClass);
+  object->setInstanceData(objectClass, holder);
+}
+
+void Call::fromAngleUnitToArray(TavitAngleUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromAngleUnitToStr(value), output);
+}
+void Call::fromErrorToArray(TavitError value, std::size_t output) {
+  toCharArray(modelcore::util::fromErrorToStr(value), output);
+}
+void Call::fromInertiaUnitToArray(TavitInertiaUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromInertiaUnitToStr(value), output);
+}
+void Call::fromJointTypeToArray(TavitJointType value, std::size_t output) {
+  toCharArray(modelcore::util::fromJointTypeToStr(value), output);
+}
+void Call::fromLengthUnitToArray(TavitLengthUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromLengthUnitToStr(value), output);
+}
+void Call::fromMassUnitToArray(TavitMassUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromMassUnitToStr(value), output);
+}
+void Call::fromPrimTypeToArray(TavitPrimType value, std::size_t output) {
+  toCharArray(modelcore::util::fromPrimTypeToStr(value), output);
+}
+void Call::fromRotTypeToArray(TavitRotType value, std::size_t output) {
+  toCharArray(modelcore::util::fromRotTypeToStr(value), output);
+}
+void Call::fromSAreaUnitToArray(TavitSAreaUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromSAreaUnitToStr(value), output);
+}
+void Call::fromVolUnitToArray(TavitVolUnit value, std::size_t output) {
+  toCharArray(modelcore::util::fromVolUnitToStr(value), output);
 }
 
 void Call::commit(int* produced, int count) {
-  for (std::size_t i = 0; i < stagedCount_; ++i) outputs_[i] = staged_[i];
+  for (std::size_t i = 0; i < maxOutputs; ++i)
+    if (written_[i]) outputs_[i] = staged_[i];
   *produced = count;
 }
 

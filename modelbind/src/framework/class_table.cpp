@@ -39,7 +39,7 @@ void deleteHolder(void* payload) {
 
 template <class Element>
 constexpr BoundClass bind(const char* name, TavimCCI* (*create)()) {
-  return BoundClass{name, create, &readHolder<Element>, &newHolder<Element>, &deleteHolder<Element>};
+  return BoundClass{name, create, &typeid(Element), &readHolder<Element>, &newHolder<Element>, &deleteHolder<Element>};
 }
 
 /// In creation order: VarnBase first and VarnModel after Primitive, not alphabetical.

@@ -3,6 +3,8 @@
 // is read, made and freed. Objects are only ever read through the holder
 // type of their own class.
 
+#include <typeinfo>
+
 #include <boost/shared_ptr.hpp>
 
 #include "modelbind/tavim.hpp"
@@ -15,6 +17,8 @@ struct BoundClass {
   /// Full host name, "tavimport." and the short name.
   const char* name;
   TavimCCI* (*create)();
+  /// The modelcore type that the class's payload holders share.
+  const std::type_info* elementType;
   /// The holder's element as its VarnBase part.
   boost::shared_ptr<modelcore::VarnBase> (*readHolder)(void* payload);
   /// A new holder of the class's own element type; null when the element is of another type.
