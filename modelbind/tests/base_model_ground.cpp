@@ -1,5 +1,7 @@
 // "tavimport.VarnBase", "tavimport.VarnModel" and "tavimport.Ground" driven through the host.
 
+#include <fstream>
+
 #include "bound_host.hpp"
 #include "model_files.hpp"
 
@@ -105,6 +107,23 @@ TEST_F(BaseModelGround, WriteReportsSuccessAsEmptyTextAndFailureAsReadErrorText)
   EXPECT_FALSE(model_files::contents(file.path()).empty());
   EXPECT_EQ("XML Read error",
             out("VarnModel", "writeToXML", {obj(model), text("/nonexistent-folder/x/model.xml")}).text);
+}
+
+TEST_F(BaseModelGround, ModelOnAnEmptySubsystemWritesNoFileAndSaysSo) {
+  Object noSubsystem = emptyOf("Subsystem");
+  CallResult made = call("VarnModel", "VarnModel",
+                         {text("using"), text("from"), text("on"), text("by"), text("Model"), obj(noSubsystem)});
+  ASSERT_FALSE(made.raised) << made.error;
+  EXPECT_EQ(1, made.produced);
+  Object model = made.outputs.at(0).object;
+  EXPECT_FALSE(isEmpty(model));
+  Object top = objectOf("VarnModel", "getTopSubsystem", {obj(model)});
+  EXPECT_EQ("tavimport.Subsystem", top.className());
+  EXPECT_TRUE(isEmpty(top));
+  ScratchFile file("no_top.xml");
+  EXPECT_EQ("XML Read error", out("VarnModel", "writeToXML", {obj(model), text(file.path())}).text);
+  std::ifstream written(file.path());
+  EXPECT_FALSE(written.is_open());
 }
 
 TEST_F(BaseModelGround, ReadOfAMissingFileGivesAnEmptyModelAndTheErrorText) {

@@ -91,7 +91,10 @@ TEST_F(Bodies, QuantityTexts) {
     Object b = make("Body", {text("B"), num(1), text("kg"), Value::matrix(3, 3, i.inertia), text("kg*m^2"), num(0),
                              text("m^3"), num(0), text("m^2"), text("")});
     EXPECT_EQ(i.text, textOf("Body", "getInertiaString", b));
-    EXPECT_EQ(i.inertia, valuesOf("Body", "getInertia", b));
+    const Output inertia = out("Body", "getInertia", {obj(b)});
+    EXPECT_EQ(3u, inertia.doubles.rows);
+    EXPECT_EQ(3u, inertia.doubles.cols);
+    EXPECT_EQ(i.inertia, inertia.doubles.values);
   }
 }
 
@@ -172,6 +175,24 @@ TEST_F(Bodies, BodyReferencesShareTheirBody) {
     ASSERT_FALSE(placed.raised) << placed.error;
     EXPECT_EQ(1, placed.produced);
     EXPECT_EQ("B", nameOf(objectOf("BodyRef", "getBody", {obj(placed.outputs.at(0).object)})));
+  }
+}
+
+TEST_F(Bodies, ReferenceOnAnEmptyBodyGivesAnEmptyBodyBack) {
+  const std::vector<std::vector<Value>> overloads = {
+      {text("R"), obj(emptyOf("Body")), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), Value::column(0, 0, 0)},
+      {text("R"), obj(emptyOf("Body"))}};
+  for (int overload = 0; overload < 2; ++overload) {
+    SCOPED_TRACE(overload);
+    CallResult made = call("BodyRef", "BodyRef", overloads[overload], overload);
+    ASSERT_FALSE(made.raised) << made.error;
+    EXPECT_EQ(1, made.produced);
+    Object ref = made.outputs.at(0).object;
+    EXPECT_FALSE(isEmpty(ref));
+    EXPECT_EQ("R", nameOf(ref));
+    Object back = objectOf("BodyRef", "getBody", {obj(ref)});
+    EXPECT_EQ("tavimport.Body", back.className());
+    EXPECT_TRUE(isEmpty(back));
   }
 }
 

@@ -30,9 +30,14 @@ TEST_F(Frames, ShortConstructorLeavesTheRestToTheDefaults) {
 }
 
 TEST_F(Frames, FullConstructorStoresEveryValueAsGiven) {
-  Object f = make("Frame", {text("F"), integer(-5), Value::row(1, 2, 3), text("in"), text("Base"),
-                            Value::rows3x3({0, -1, 0, 1, 0, 0, 0, 0, 1}), text("deg"), text("Euler Z-Y-X"),
-                            text("Other")});
+  CallResult made = call("Frame", "Frame",
+                         {text("F"), integer(-5), Value::row(1, 2, 3), text("in"), text("Base"),
+                          Value::rows3x3({0, -1, 0, 1, 0, 0, 0, 0, 1}), text("deg"), text("Euler Z-Y-X"),
+                          text("Other")});
+  ASSERT_FALSE(made.raised) << made.error;
+  EXPECT_EQ(1, made.produced);
+  Object f = made.outputs.at(0).object;
+  EXPECT_EQ("F", nameOf(f));
   EXPECT_EQ(-5, out("Frame", "getID", {obj(f)}).integer);
   EXPECT_EQ((std::vector<double>{1, 2, 3}), valuesOf("Frame", "getPosition", f));
   EXPECT_EQ("in", textOf("Frame", "getPositionUnits", f));

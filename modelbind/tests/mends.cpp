@@ -29,32 +29,7 @@ class ForeignPackageInfo : public Ostrel::COSPackageInfo {
 
 void addForeignPackage() { Ostrel::COSPackage::addPackage(new ForeignPackageInfo()); }
 
-class Mends : public BoundHost {
- protected:
-  /// An empty object of each bound class, reached as Calvora code reaches one.
-  Object emptyOf(const std::string& className) {
-    Object b = body("B");
-    Object top = subsystem("S");
-    Object joint = out("Joint", "varnCreateSixDOFJoint", {obj(model(top)), obj(b), obj(body("C")),
-                                                         Value::column(0, 0, 0), Value::column(0, 0, 0), text("m"),
-                                                         text("")}).object;
-    if (className == "VarnBase") return objectOf("VarnBase", "getParent", {obj(b)});
-    if (className == "Frame") return objectOf("Body", "getCGFrame", {obj(b)});
-    if (className == "BodyRef") return objectOf("Subsystem", "getRootBodyRef", {obj(top)});
-    if (className == "FrameRef") return objectOf("Subsystem", "getPortAt", {obj(top), integer(0)});
-    if (className == "Ground") return objectOf("Subsystem", "getGroundAt", {obj(top), integer(0)});
-    if (className == "Joint") return objectOf("Subsystem", "getJointAt", {obj(top), integer(0)});
-    if (className == "Primitive") return objectOf("Joint", "getPrimitiveAt", {obj(joint), integer(9)});
-    if (className == "Subsystem") return objectOf("Subsystem", "dynamiccast", {obj(b)});
-    if (className == "SubsystemRef") return objectOf("Subsystem", "getSubsystemRefAt", {obj(top), integer(0)});
-    if (className == "VarnModel") return objectOf("VarnModel", "readFromXML", {text("/nonexistent/m.xml"), integer(0)});
-    // No method answers an empty body; a body object whose element was let go stands in for one.
-    element<modelcore::Body>(b).reset();
-    *static_cast<boost::shared_ptr<modelcore::Body>*>(
-        b.pointer()->getInstanceData(Ostrel::internal::makeInterned("tavimport.Body"))) = nullptr;
-    return b;
-  }
-};
+using Mends = BoundHost;
 
 TEST_F(Mends, EveryMethodButIsEmptyRefusesAnEmptyObjectOfItsClass) {
   int checked = 0;

@@ -180,6 +180,24 @@ TEST_F(Subsystems, RigidFlagIsALogicalFromTheGroupingRead) {
   EXPECT_TRUE(foundRigid);
 }
 
+TEST_F(Subsystems, ReferenceOnAnEmptySubsystemGivesAnEmptySubsystemBack) {
+  const std::vector<std::vector<Value>> overloads = {
+      {text("R"), obj(emptyOf("Subsystem")), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), Value::row(0, 0, 0)},
+      {text("R"), obj(emptyOf("Subsystem"))}};
+  for (int overload = 0; overload < 2; ++overload) {
+    SCOPED_TRACE(overload);
+    CallResult made = call("SubsystemRef", "SubsystemRef", overloads[overload], overload);
+    ASSERT_FALSE(made.raised) << made.error;
+    EXPECT_EQ(1, made.produced);
+    Object ref = made.outputs.at(0).object;
+    EXPECT_FALSE(isEmpty(ref));
+    EXPECT_EQ("R", nameOf(ref));
+    Object back = objectOf("SubsystemRef", "getSubsystem", {obj(ref)});
+    EXPECT_EQ("tavimport.Subsystem", back.className());
+    EXPECT_TRUE(isEmpty(back));
+  }
+}
+
 TEST_F(Subsystems, SubsystemReferencesShareTheirSubsystemAndKeepThePlacement) {
   Object s = subsystem("S");
   for (const Value& translation : {Value::column(1, 2, 3), Value::row(1, 2, 3)}) {
