@@ -49,7 +49,7 @@ class Call {
   double real(std::size_t input) const;
   /// An "int32 scalar" input: the low 32 bits, signed.
   std::int32_t int32(std::size_t input) const;
-  /// An "uint32 scalar" input: the low 32 bits, unsigned.
+  /// A "uint32 scalar" input: the low 32 bits, unsigned.
   std::uint32_t uint32(std::size_t input) const;
   /// Points data at the values of a real m-by-n or n-by-m double input, column after column;
   /// any other input raises and leaves data as it was.
