@@ -6,6 +6,9 @@
 #include <atlbase.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using sldworks_testing::Fault;
 using sldworks_testing::Host;
@@ -280,6 +283,30 @@ TEST(SimulatedHost, FeaturesMatesAndCoordinateSystemsAsTheBuilderMadeThem) {
   }
   EXPECT_EQ(0, fixture.host.outstandingReferences());
   EXPECT_EQ(0, fixture.host.overReleases());
+}
+
+TEST(SimulatedHost, SaveToAWindowsPathLandsWhereTheWindowsLayerMapsIt) {
+  Nested fixture;
+  char pattern[] = "/tmp/sim_host_drive_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/D/out");
+  win32_testing::setDriveRoot(root);
+  {
+    CComPtr<IModelDoc2> bracket;
+    CComBSTR path(u"/parts/Bracket.SLDPRT");
+    LONG errors = -1, warnings = -1;
+    ASSERT_EQ(S_OK, fixture.host.application()->ActivateDoc(path, VARIANT_TRUE, &errors, &bracket));
+    CComBSTR target(u"D:\\out\\Bracket.STEP");
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, bracket->SaveAs(target, 0, 1, &errors, &warnings, &saved));
+    EXPECT_EQ(VARIANT_TRUE, saved);
+  }
+  win32_testing::setDriveRoot("");
+  ASSERT_EQ(1u, fixture.host.saves().size());
+  EXPECT_EQ("D:\\out\\Bracket.STEP", fixture.host.saves()[0].path);
+  EXPECT_TRUE(std::filesystem::exists(root + "/D/out/Bracket.STEP"));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

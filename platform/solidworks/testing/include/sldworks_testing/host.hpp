@@ -159,6 +159,7 @@ class Document {
 
 /// One save the host performed.
 struct SaveRecord {
+  /// The path as the add-in passed it; a Windows path is written where the Windows layer maps it.
   std::string path;
   std::string document;
   std::string configuration;
