@@ -304,4 +304,30 @@ TEST_F(ExportTest, CoordinateSystemWithoutTransformIsLeftOutSilently) {
       Between(outcome.xml, "<Frames>\n", "</Frames>\n"));
 }
 
+TEST_F(ExportTest, PartInTwoConfigurationsGetsEachConfigurationsOwnFrame) {
+  // Link's coordinate system sits elsewhere in "Long"; the robot uses both configurations.
+  Robot model(host);
+  model.link.coordinateSystem("VARNLINK_Tip", Transform::translation(0, 0, 1));
+  model.link.configuration("Long").coordinateSystem("VARNLINK_Tip", QuarterTurnZ(0, 0, 3));
+  model.robot.configuration("Default").add(model.link, "Long", "Link-4");
+  const ExportOutcome outcome = Run([](SwExportAssemblyXML& exporter) { exporter.m_exportCoordinateSystems = 1; });
+  EXPECT_EQ("", outcome.message + outcome.failure);
+  const std::string frameHead = "<Frames>\n<Frame name=\"VARNLINK_Tip\" uid=\"VARNLINK_Tip\">\n<Transform>\n";
+  const struct {
+    const char* uid;
+    std::string frames;
+  } parts[] = {
+      {"Link*:*Default",
+       frameHead + "<Rotation>1 0 0 0 1 0 0 0 1</Rotation>\n<Translation>0 0 1</Translation>\n"},
+      {"Link*:*Long", frameHead + "<Rotation>0 -1 0 1 0 0 0 0 1</Rotation>\n<Translation>0 0 3</Translation>\n"},
+  };
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.uid);
+    const std::size_t at = outcome.xml.find(std::string("<Part name=\"Link\" uid=\"") + part.uid + "\"");
+    ASSERT_NE(std::string::npos, at);
+    const std::string element = outcome.xml.substr(at, outcome.xml.find("</Part>", at) - at);
+    EXPECT_NE(std::string::npos, element.find(part.frames)) << element;
+  }
+}
+
 }  // namespace

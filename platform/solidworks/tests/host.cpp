@@ -285,6 +285,39 @@ TEST(SimulatedHost, FeaturesMatesAndCoordinateSystemsAsTheBuilderMadeThem) {
   EXPECT_EQ(0, fixture.host.overReleases());
 }
 
+TEST(SimulatedHost, CoordinateSystemIsPlacedAsTheShownConfigurationPlacesIt) {
+  Nested fixture;
+  fixture.bracket.coordinateSystem("CS", Transform::translation(0, 0, 1));
+  fixture.bracket.configuration("Long").coordinateSystem("CS", Transform::rotationZ(0.5));
+  fixture.bracket.configuration("Short");
+  {
+    CComPtr<IModelDoc2> bracket;
+    CComBSTR path(u"/parts/Bracket.SLDPRT");
+    LONG errors = 0;
+    ASSERT_EQ(S_OK, fixture.host.application()->ActivateDoc(path, VARIANT_TRUE, &errors, &bracket));
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(S_OK, bracket->get_Extension(&extension));
+    const struct {
+      const char16_t* configuration;
+      Transform placement;
+    } cases[] = {
+        {u"Default", Transform::translation(0, 0, 1)},
+        {u"Long", Transform::rotationZ(0.5)},
+        {u"Short", Transform::translation(0, 0, 1)},
+    };
+    for (const auto& row : cases) {
+      SCOPED_TRACE(win32_testing::toUtf8(row.configuration, std::char_traits<char16_t>::length(row.configuration)));
+      CComBSTR configuration(row.configuration), csName(u"CS");
+      VARIANT_BOOL shown = VARIANT_FALSE;
+      ASSERT_EQ(S_OK, bracket->ShowConfiguration2(configuration, &shown));
+      CComPtr<IMathTransform> placement;
+      ASSERT_EQ(S_OK, extension->GetCoordinateSystemTransformByName(csName, &placement));
+      expectNear(row.placement, data(placement));
+    }
+  }
+  EXPECT_EQ(0, fixture.host.outstandingReferences());
+}
+
 TEST(SimulatedHost, SaveToAWindowsPathLandsWhereTheWindowsLayerMapsIt) {
   Nested fixture;
   char pattern[] = "/tmp/sim_host_drive_XXXXXX";

@@ -572,9 +572,13 @@ HRESULT SimExtension::GetCoordinateSystemTransformByName(BSTR name, IMathTransfo
     *transform = nullptr;
     return E_INVALIDARG;
   }
-  *transform = is(fault, Fault::NullResult)
-                   ? nullptr
-                   : handOut<IMathTransform>(host_.make<SimTransform>(*found->second->placement));
+  // Read in the configuration shown now, as the host does.
+  const Transform* placement = &*found->second->placement;
+  if (const SimConfiguration* shown = document_->shown()) {
+    const auto own = shown->coordinateSystems.find(wanted);
+    if (own != shown->coordinateSystems.end()) placement = &own->second;
+  }
+  *transform = is(fault, Fault::NullResult) ? nullptr : handOut<IMathTransform>(host_.make<SimTransform>(*placement));
   return S_OK;
 }
 
