@@ -224,6 +224,43 @@ TEST_F(CommandTest, ExportToAWindowsPathWritesItsFilesSideBySideInTheMappedFolde
   EXPECT_EQ("D:\\out\\Link_Default_sldprt.STEP", host.saves()[0].path);
 }
 
+TEST_F(CommandTest, SecondExportWithErrorsRefillsTheSameErrorDialog) {
+  Robot model(host);
+  UnknownMate(model, host, calvora);
+  auto addin = Connected();
+  CComBSTR first;
+  first.Attach(StringToBstr(directory + "robot.xml"));
+  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(first));
+  Sldwks2varnErrorDlg* dialog = CSldwks2varnAppTestAccess::ErrorDialog(*addin);
+  ASSERT_NE(nullptr, dialog);
+  const HWND window = dialog->GetSafeHwnd();
+  EXPECT_EQ(unknownMateEntry, ControlText(window, IDC_ERROR_DETAILS));
+  // The user closes it; the next export with errors, to another file and with another entry, shows it again.
+  EXPECT_TRUE(win32_testing::sendCommand(window, IDOK));
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  model.robot.mate("N", 99, {"Link-2", 3, {0, 2, 0, 0, 0, 1}}, {"Link-1", 3, {1, 0, 0, 0, 0, 1}});
+  CComBSTR second;
+  second.Attach(StringToBstr(directory + "second.xml"));
+  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(second));
+
+  EXPECT_EQ(dialog, CSldwks2varnAppTestAccess::ErrorDialog(*addin));
+  EXPECT_EQ(window, dialog->GetSafeHwnd());
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(1u, win32_testing::modelessDialogs().size());
+  EXPECT_EQ(Expand(messageHead, directory + "second.xml") + "\n\nThese errors have also been written to the file: " +
+                directory + "second_error.txt",
+            ControlText(window, IDC_ERROR_MESSAGE));
+  const std::string secondEntry =
+      "Constrained Instances: 'Link-2', 'Link-1'\nConstraint Name: N\nError Details: Constraint is not supported. "
+      "The constraint has been exported as unknown constraint.\n" +
+      rule + "\n";
+  EXPECT_EQ(unknownMateEntry + secondEntry, ControlText(window, IDC_ERROR_DETAILS));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(std::filesystem::exists(directory + "robot_error.txt"));
+  EXPECT_TRUE(std::filesystem::exists(directory + "second_error.txt"));
+}
+
 TEST_F(CommandTest, SaveAsKeepsTheNameUpToItsLastXmlAndEndsItWithXml) {
   Robot model(host);
   auto addin = Connected();
