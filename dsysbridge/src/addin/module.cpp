@@ -1,16 +1,23 @@
 // The add-in's COM server: the module and application objects, the object
-// map entry of the add-in class with its registration script, and the work
-// behind the four DLL entry points.
+// map of its five classes with the add-in class's registration script, and
+// the work behind the four DLL entry points.
 #include "dsysbridge/module.hpp"
 
 #include "dsysbridge/resources.hpp"
 #include "dsysbridge/sldwks2varn_app.hpp"
+#include "dsysbridge/sldwks2varn_page.hpp"
+#include "dsysbridge/sw_document.hpp"
 
 // Both stay inside the library: a process may hold other servers with modules of their own.
 CSldwks2varnModule _AtlModule;
 CSldwks2varnAddinApp theApp;
 
+// Every class is served by its class factory; only the add-in class has rows to register.
 OBJECT_ENTRY_AUTO(CLSID_Sldwks2varnApp, CSldwks2varnApp)
+OBJECT_ENTRY_AUTO(CLSID_Sldwks2varnPage, CSldwks2varnPage)
+OBJECT_ENTRY_AUTO(CLSID_PMPageHandler, CPMPageHandler)
+OBJECT_ENTRY_AUTO(CLSID_SwDocument, CSwDocument)
+OBJECT_ENTRY_AUTO(CLSID_DocView, CDocView)
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <importxml/import_xml_writer.hpp>
 
 #include <cstdlib>
+#include <memory>
 #include <wincrt.h>
 
 #include "dsysbridge/resources.hpp"
@@ -27,8 +28,12 @@ std::string SwExportAssemblyXML::Export() {
   const PathParts xmlPathParts = SplitPath(m_xmlPath);
   m_outputDirectory = xmlPathParts.drive + xmlPathParts.directory;
 
-  m_writer = std::make_unique<ImportXmlWriter>(m_xmlPath);
-  if (!m_writer->IsOpen()) throw CannotWriteText(m_xmlPath);
+  // Through the Windows run time, like the error report, so every file of an export lands in one folder.
+  auto stream = std::make_unique<CrtOutputFileStream>(m_xmlPath.c_str(), std::ios::out | std::ios::binary,
+                                                      _SH_DENYNO);
+  const bool opened = stream->is_open();
+  m_writer = std::make_unique<ImportXmlWriter>(std::unique_ptr<std::ostream>(std::move(stream)), m_xmlPath);
+  if (!opened || !m_writer->IsOpen()) throw CannotWriteText(m_xmlPath);
 
   m_writer->OpenStartTag(vocabulary::FyrnisImportXML);
   m_writer->WriteAttribute("version", vocabulary::FormatVersion);

@@ -214,12 +214,58 @@ TEST_F(Registration, ClassObjectMakesTheAddInAndTheModuleUnloadsOnlyWithoutLiveO
   app->Release();
   addin->Release();
   EXPECT_EQ(S_OK, canUnloadNow());
+}
 
-  // The other classes are made by the add-in itself; neither the map nor the class library hands them out.
-  for (const CLSID* other : {&CLSID_Sldwks2varnPage, &CLSID_PMPageHandler, &CLSID_SwDocument, &CLSID_DocView}) {
-    IUnknown* object = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, getClassObject(*other, IID_IClassFactory, reinterpret_cast<void**>(&object)));
-    EXPECT_EQ(nullptr, object);
+/// An outer object that keeps the inner one's IUnknown and counts the references handed to it.
+struct Outer : IUnknown {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(++references); }
+  ULONG STDMETHODCALLTYPE Release() override { return ULONG(--references); }
+  long references = 1;
+};
+
+TEST_F(Registration, EveryClassOfTheServerIsMadeByItsClassFactoryAloneOrAggregated) {
+  const struct {
+    const char* name;
+    const CLSID* clsid;
+    const IID* own;
+  } classes[] = {
+      {"Sldwks2varnApp", &CLSID_Sldwks2varnApp, &IID_ISldwks2varnApp},
+      {"Sldwks2varnPage", &CLSID_Sldwks2varnPage, &IID_ISldwks2varnPage},
+      {"PMPageHandler", &CLSID_PMPageHandler, &IID_IPMPageHandler},
+      {"SwDocument", &CLSID_SwDocument, &IID_ISwDocument},
+      {"DocView", &CLSID_DocView, &IID_IDocView},
+  };
+  for (const auto& row : classes) {
+    SCOPED_TRACE(row.name);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(S_OK, getClassObject(*row.clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)));
+
+    IDispatch* alone = nullptr;
+    ASSERT_EQ(S_OK, factory->CreateInstance(nullptr, *row.own, reinterpret_cast<void**>(&alone)));
+    EXPECT_EQ(S_FALSE, canUnloadNow());
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(S_OK, alone->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)));
+    if (dispatch) dispatch->Release();
+    alone->Release();
+    EXPECT_EQ(S_OK, canUnloadNow());
+
+    // Aggregated, the object answers through its inner IUnknown and hands its references to the outer one.
+    Outer outer;
+    IUnknown* inner = nullptr;
+    EXPECT_EQ(CLASS_E_NOAGGREGATION, factory->CreateInstance(&outer, *row.own, reinterpret_cast<void**>(&inner)));
+    ASSERT_EQ(S_OK, factory->CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&inner)));
+    IDispatch* own = nullptr;
+    ASSERT_EQ(S_OK, inner->QueryInterface(*row.own, reinterpret_cast<void**>(&own)));
+    EXPECT_EQ(2, outer.references);
+    own->Release();
+    EXPECT_EQ(1, outer.references);
+    inner->Release();
+    factory->Release();
+    EXPECT_EQ(S_OK, canUnloadNow());
   }
 }
 

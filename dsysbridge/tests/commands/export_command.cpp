@@ -1,6 +1,7 @@
 // The export commands and their driver: the save dialog, Calvora, the
 // active document, one exporter, and how its outcome is shown and written.
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -165,6 +166,99 @@ TEST_F(CommandTest, DriverRoads) {
     EXPECT_EQ(0, sim.outstandingReferences());
     EXPECT_EQ(0, sim.overReleases());
   }
+}
+
+/// Maps Windows drives into a folder, and works in an empty folder of its own, for one scope.
+class ScopedDrivesAndWorkingFolder {
+ public:
+  ScopedDrivesAndWorkingFolder(const std::string& driveRoot, const std::string& workingFolder)
+      : previous_(std::filesystem::current_path()) {
+    win32_testing::setDriveRoot(driveRoot);
+    std::filesystem::create_directories(workingFolder);
+    std::filesystem::current_path(workingFolder);
+  }
+  ~ScopedDrivesAndWorkingFolder() {
+    std::filesystem::current_path(previous_);
+    win32_testing::setDriveRoot("");
+  }
+  ScopedDrivesAndWorkingFolder(const ScopedDrivesAndWorkingFolder&) = delete;
+  ScopedDrivesAndWorkingFolder& operator=(const ScopedDrivesAndWorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+/// The names of the entries of a folder, sorted.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(CommandTest, ExportToAWindowsPathWritesItsFilesSideBySideInTheMappedFolder) {
+  Robot model(host);
+  UnknownMate(model, host, calvora);
+  std::filesystem::create_directories(directory + "D/out");
+  // A path taken literally would land in the working folder.
+  const ScopedDrivesAndWorkingFolder folders(directory, directory + "work");
+  auto addin = Connected();
+  CComBSTR name(u"D:\\out\\robot.xml");
+  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(name));
+
+  const std::string out = directory + "D/out/";
+  EXPECT_EQ(std::vector<std::string>({"Link_Default_sldprt.STEP", "robot.xml", "robot_error.txt"}), Entries(out));
+  EXPECT_EQ(std::vector<std::string>({"D", "work"}), Entries(directory));
+  EXPECT_TRUE(Entries(".").empty());
+  EXPECT_TRUE(EndsWith(ReadFile(out + "robot.xml"), "</Parts>\n</FyrnisImportXML>\n"));
+  EXPECT_NE(std::string::npos,
+            ReadFile(out + "robot.xml").find("<GeometryFile name=\"Link_Default_sldprt.STEP\" type=\"STEP\"/>"));
+  EXPECT_EQ(unknownMateFile, ReadFile(out + "robot_error.txt"));
+  // The user reads the paths as given.
+  Sldwks2varnErrorDlg* dialog = CSldwks2varnAppTestAccess::ErrorDialog(*addin);
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(Expand(messageHead, "D:\\out\\robot.xml") +
+                "\n\nThese errors have also been written to the file: D:\\out\\robot_error.txt",
+            ControlText(dialog->GetSafeHwnd(), IDC_ERROR_MESSAGE));
+  ASSERT_EQ(1u, host.saves().size());
+  EXPECT_EQ("D:\\out\\Link_Default_sldprt.STEP", host.saves()[0].path);
+}
+
+TEST_F(CommandTest, SecondExportWithErrorsRefillsTheSameErrorDialog) {
+  Robot model(host);
+  UnknownMate(model, host, calvora);
+  auto addin = Connected();
+  CComBSTR first;
+  first.Attach(StringToBstr(directory + "robot.xml"));
+  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(first));
+  Sldwks2varnErrorDlg* dialog = CSldwks2varnAppTestAccess::ErrorDialog(*addin);
+  ASSERT_NE(nullptr, dialog);
+  const HWND window = dialog->GetSafeHwnd();
+  EXPECT_EQ(unknownMateEntry, ControlText(window, IDC_ERROR_DETAILS));
+  // The user closes it; the next export with errors, to another file and with another entry, shows it again.
+  EXPECT_TRUE(win32_testing::sendCommand(window, IDOK));
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  model.robot.mate("N", 99, {"Link-2", 3, {0, 2, 0, 0, 0, 1}}, {"Link-1", 3, {1, 0, 0, 0, 0, 1}});
+  CComBSTR second;
+  second.Attach(StringToBstr(directory + "second.xml"));
+  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(second));
+
+  EXPECT_EQ(dialog, CSldwks2varnAppTestAccess::ErrorDialog(*addin));
+  EXPECT_EQ(window, dialog->GetSafeHwnd());
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(1u, win32_testing::modelessDialogs().size());
+  EXPECT_EQ(Expand(messageHead, directory + "second.xml") + "\n\nThese errors have also been written to the file: " +
+                directory + "second_error.txt",
+            ControlText(window, IDC_ERROR_MESSAGE));
+  const std::string secondEntry =
+      "Constrained Instances: 'Link-2', 'Link-1'\nConstraint Name: N\nError Details: Constraint is not supported. "
+      "The constraint has been exported as unknown constraint.\n" +
+      rule + "\n";
+  EXPECT_EQ(unknownMateEntry + secondEntry, ControlText(window, IDC_ERROR_DETAILS));
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(std::filesystem::exists(directory + "robot_error.txt"));
+  EXPECT_TRUE(std::filesystem::exists(directory + "second_error.txt"));
 }
 
 TEST_F(CommandTest, SaveAsKeepsTheNameUpToItsLastXmlAndEndsItWithXml) {

@@ -1,8 +1,6 @@
 // Mates become constraint elements or error-report entries; coordinate
 // systems become frames.
 
-#include <dsysbridge/resources.hpp>
-
 #include <algorithm>
 
 #include "exporter/export_fixture.hpp"
@@ -40,10 +38,31 @@ std::string Element(const std::string& element, const std::string& name, const s
   return "<" + element + " name=\"" + name + "\">\n" + body + "</" + element + ">\n";
 }
 
+/// The details of a report entry by string id, as the user reads them.
+std::string Details(UINT id) {
+  const struct {
+    UINT id;
+    const char* text;
+  } details[] = {
+      {17779, "An error occurred while processing constraint of the assembly. The constraint has been ignored."},
+      {17780, "Constraint is not supported. The constraint has been ignored."},
+      {17781,
+       "Constrained components are not resolved. Resolve components and try again. The constraint has been "
+       "ignored."},
+      {17782, "Constraint is not supported. The constraint has been exported as unknown constraint."},
+      {17783, "Constraint geometry is not supported. The constraint geometry has been exported as unknown geometry."},
+  };
+  for (const auto& row : details) {
+    if (row.id == id) return row.text;
+  }
+  ADD_FAILURE() << "no details for " << id;
+  return std::string();
+}
+
 /// One report entry as the add-in writes it for mate "M".
 std::string Entry(const std::string& instances, UINT id) {
-  return "Constrained Instances: " + instances + "\nConstraint Name: M\nError Details: " + LoadResourceString(id) +
-         "\n" + std::string(81, '-') + "\n";
+  return "Constrained Instances: " + instances + "\nConstraint Name: M\nError Details: " + Details(id) + "\n" +
+         std::string(81, '-') + "\n";
 }
 
 struct MateCase {
@@ -302,6 +321,32 @@ TEST_F(ExportTest, CoordinateSystemWithoutTransformIsLeftOutSilently) {
       "<Frame name=\"VARNLINK_B\" uid=\"VARNLINK_B\">\n<Transform>\n<Rotation>1 0 0 0 1 0 0 0 1</Rotation>\n"
       "<Translation>0 0 2</Translation>\n</Transform>\n</Frame>\n",
       Between(outcome.xml, "<Frames>\n", "</Frames>\n"));
+}
+
+TEST_F(ExportTest, PartInTwoConfigurationsGetsEachConfigurationsOwnFrame) {
+  // Link's coordinate system sits elsewhere in "Long"; the robot uses both configurations.
+  Robot model(host);
+  model.link.coordinateSystem("VARNLINK_Tip", Transform::translation(0, 0, 1));
+  model.link.configuration("Long").coordinateSystem("VARNLINK_Tip", QuarterTurnZ(0, 0, 3));
+  model.robot.configuration("Default").add(model.link, "Long", "Link-4");
+  const ExportOutcome outcome = Run([](SwExportAssemblyXML& exporter) { exporter.m_exportCoordinateSystems = 1; });
+  EXPECT_EQ("", outcome.message + outcome.failure);
+  const std::string frameHead = "<Frames>\n<Frame name=\"VARNLINK_Tip\" uid=\"VARNLINK_Tip\">\n<Transform>\n";
+  const struct {
+    const char* uid;
+    std::string frames;
+  } parts[] = {
+      {"Link*:*Default",
+       frameHead + "<Rotation>1 0 0 0 1 0 0 0 1</Rotation>\n<Translation>0 0 1</Translation>\n"},
+      {"Link*:*Long", frameHead + "<Rotation>0 -1 0 1 0 0 0 0 1</Rotation>\n<Translation>0 0 3</Translation>\n"},
+  };
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.uid);
+    const std::size_t at = outcome.xml.find(std::string("<Part name=\"Link\" uid=\"") + part.uid + "\"");
+    ASSERT_NE(std::string::npos, at);
+    const std::string element = outcome.xml.substr(at, outcome.xml.find("</Part>", at) - at);
+    EXPECT_NE(std::string::npos, element.find(part.frames)) << element;
+  }
 }
 
 }  // namespace

@@ -211,6 +211,73 @@ TEST_F(ExportTest, PartInTwoConfigurationsGivesTwoDefinitionsAndSubAssemblyInTwo
   EXPECT_NE(std::string::npos, outcome.xml.find("<Constraints>", assembly));
 }
 
+/// The names of the "Assembly" elements in file order, each followed by '|'.
+std::string AssemblyNames(const std::string& xml) {
+  std::string names;
+  const std::string tag = "<Assembly name=\"";
+  for (std::size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+    const std::size_t start = at + tag.size();
+    names += xml.substr(start, xml.find('"', start) - start) + "|";
+  }
+  return names;
+}
+
+TEST_F(ExportTest, SubAssemblyAtTwoDepthsIsPlacedAtEachAndDefinedOnceWhereFirstMet) {
+  // Sub holds Plate; Mid holds Sub, flexible; Top holds Mid and Sub, rigid, in either order.
+  const struct {
+    const char* what;
+    bool midFirst;
+    std::string assemblies;
+  } cases[] = {
+      {"deeper one first", true, "Mid|Sub|"},
+      {"shallower one first", false, "Sub|Mid|"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    sldworks_testing::Host sim;
+    TopAssembly model(sim);
+    auto& sub = sim.assembly("/m/Sub.SLDASM");
+    sub.configuration("Default").add(model.plate, "Default", "Plate-1").transform(Transform::translation(1, 0, 0));
+    auto& mid = sim.assembly("/m/Mid.SLDASM");
+    mid.configuration("Default").add(sub, "Default", "Sub-1").transform(Transform::translation(0, 0, 3)).solving(1);
+    auto& top = model.top.configuration("Default");
+    const auto addMid = [&] { top.add(mid, "Default", "Mid-1").transform(Transform::translation(0, 1, 0)); };
+    const auto addSub = [&] { top.add(sub, "Default", "Sub-2").transform(Transform::translation(2, 0, 0)); };
+    if (row.midFirst) addMid();
+    addSub();
+    if (!row.midFirst) addMid();
+
+    const ExportOutcome outcome = RunExport(sim, xmlPath);
+    EXPECT_EQ("", outcome.message + outcome.failure);
+    EXPECT_EQ(row.assemblies, AssemblyNames(outcome.xml));
+    // Each placement relative to its own parent, with Sub's content below both.
+    const auto instance = [](const std::string& head, const char* translation, const std::string& content) {
+      return head + "\n<Transform>\n<Rotation>1 0 0 0 1 0 0 0 1</Rotation>\n<Translation>" + translation +
+             "</Translation>\n</Transform>\n" + content + "</Instance>\n";
+    };
+    const std::string plate =
+        instance("<Instance name=\"Plate-1\" uid=\"Plate-1\" entityUid=\"Plate*:*Default\">", "1 0 0", "");
+    const std::string deep = instance(
+        "<Instance name=\"Mid-1\" uid=\"Mid-1\" entityUid=\"Mid\" rigid=\"true\">", "0 1 0",
+        instance("<Instance name=\"Sub-1\" uid=\"Sub-1\" entityUid=\"Sub\">", "0 0 3", plate));
+    const std::string shallow =
+        instance("<Instance name=\"Sub-2\" uid=\"Sub-2\" entityUid=\"Sub\" rigid=\"true\">", "2 0 0", plate);
+    EXPECT_NE(std::string::npos,
+              outcome.xml.find("<InstanceTree>\n" + (row.midFirst ? deep + shallow : shallow + deep) +
+                               "</InstanceTree>\n"))
+        << outcome.xml;
+    // Flexible at one depth is enough for Sub's definition to carry its constraints; Mid is rigid everywhere.
+    const std::size_t subAt = outcome.xml.find("<Assembly name=\"Sub\"");
+    const std::size_t midAt = outcome.xml.find("<Assembly name=\"Mid\"");
+    ASSERT_NE(std::string::npos, subAt);
+    ASSERT_NE(std::string::npos, midAt);
+    const auto body = [&](std::size_t at) { return outcome.xml.substr(at, outcome.xml.find("</Assembly>", at) - at); };
+    EXPECT_NE(std::string::npos, body(subAt).find("<Constraints>"));
+    EXPECT_EQ(std::string::npos, body(midAt).find("<Constraints>"));
+    EXPECT_EQ(0, sim.outstandingReferences());
+  }
+}
+
 TEST_F(ExportTest, InstancePathHasOneUidPerLevel) {
   const struct {
     const char* fullName;

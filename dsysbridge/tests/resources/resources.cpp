@@ -1,17 +1,86 @@
-// The string table and the conversions of host texts.
+// The string table, the error dialog's template and the conversions of host
+// texts.
 
 #include <gtest/gtest.h>
 
 #include <dsysbridge/resources.hpp>
 #include <win32_testing/controls.hpp>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace {
 
-TEST(Resources, StringTableTextsAndTheTextOfAMissingId) {
-  EXPECT_EQ("Only assembly document can be exported.", LoadResourceString(17777));
-  EXPECT_EQ("Fyrnis Link (*.xml) |*.xml||", LoadResourceString(17778));
-  EXPECT_EQ("These errors have also been written to the file: ", LoadResourceString(17786));
-  EXPECT_EQ("Unknown Resource Identifier 17787", LoadResourceString(17787));
+TEST(Resources, StringTableHoldsEachTextAsTheUserReadsIt) {
+  const struct {
+    UINT id;
+    const char* text;
+  } strings[] = {
+      {17776, "Fyrnis Link Error"},
+      {17777, "Only assembly document can be exported."},
+      {17778, "Fyrnis Link (*.xml) |*.xml||"},
+      {17779, "An error occurred while processing constraint of the assembly. The constraint has been ignored."},
+      {17780, "Constraint is not supported. The constraint has been ignored."},
+      {17781,
+       "Constrained components are not resolved. Resolve components and try again. The constraint has been "
+       "ignored."},
+      {17782, "Constraint is not supported. The constraint has been exported as unknown constraint."},
+      {17783, "Constraint geometry is not supported. The constraint geometry has been exported as unknown geometry."},
+      {17784, "Errors occurred while translating one or more SolidWorks assembly constraints."},
+      {17785, "Fyrnis models that you generate from this XML is valid but may not reflect the original assembly."},
+      {17786, "These errors have also been written to the file: "},
+      {17787, "Unknown Resource Identifier 17787"},
+      {17788, "The Fyrnis Import XML file has been saved to the file: "},
+      {17789, "Fyrnis Link Export Complete"},
+      {17790,
+       "Could not start Calvora. Check your Calvora installation. Consult documentation to identify possible "
+       "causes of failure."},
+      {17791, "Unknown Resource Identifier 17791"},
+  };
+  for (const auto& row : strings) EXPECT_EQ(row.text, LoadResourceString(row.id)) << row.id;
+}
+
+std::string Utf8(LPCWSTR text) { return win32_testing::toUtf8(text, text ? std::size_t(lstrlenW(text)) : 0); }
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST(Resources, ErrorDialogTemplateReadBackFromTheModule) {
+  const DLG_RESOURCE* dialog = FindDialogResource(AddinResourceModule(), 14585);
+  ASSERT_NE(nullptr, dialog);
+  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS.
+  EXPECT_EQ(DWORD(0x80C800C8), dialog->style);
+  EXPECT_EQ((std::vector<short>{0, 0, 378, 318}), (std::vector<short>{dialog->x, dialog->y, dialog->cx, dialog->cy}));
+  EXPECT_EQ("Dialog", Utf8(dialog->title));
+  EXPECT_EQ("MS Shell Dlg", Utf8(dialog->fontName));
+  EXPECT_EQ(8, dialog->pointSize);
+
+  const struct {
+    int id;
+    const char* windowClass;  // window classes compare without regard to letter case
+    const char* text;
+    short x, y, cx, cy;
+    DWORD style;
+  } controls[] = {
+      {1, "button", "OK", 262, 297, 50, 14, 0x50010001},
+      {1001, "richedit20a", "", 7, 70, 364, 224, 0x50B11884},
+      {1002, "richedit20a", "", 7, 7, 364, 63, 0x50010804},
+      {1003, "button", "Help", 321, 297, 50, 14, 0x50010000},
+  };
+  ASSERT_EQ(sizeof controls / sizeof controls[0], std::size_t(dialog->itemCount));
+  for (std::size_t i = 0; i < dialog->itemCount; ++i) {
+    const DLGITEM_RESOURCE& item = dialog->items[i];
+    SCOPED_TRACE(controls[i].id);
+    EXPECT_EQ(controls[i].id, item.id);
+    EXPECT_EQ(controls[i].windowClass, Lower(Utf8(item.windowClass)));
+    EXPECT_EQ(controls[i].text, Utf8(item.text));
+    EXPECT_EQ((std::vector<short>{controls[i].x, controls[i].y, controls[i].cx, controls[i].cy}),
+              (std::vector<short>{item.x, item.y, item.cx, item.cy}));
+    EXPECT_EQ(controls[i].style, item.style);
+  }
 }
 
 TEST(Resources, HostTextsNarrowToTheAnsiCodePageWhateverTheirLength) {

@@ -6,6 +6,9 @@
 #include <atlbase.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using sldworks_testing::Fault;
 using sldworks_testing::Host;
@@ -280,6 +283,63 @@ TEST(SimulatedHost, FeaturesMatesAndCoordinateSystemsAsTheBuilderMadeThem) {
   }
   EXPECT_EQ(0, fixture.host.outstandingReferences());
   EXPECT_EQ(0, fixture.host.overReleases());
+}
+
+TEST(SimulatedHost, CoordinateSystemIsPlacedAsTheShownConfigurationPlacesIt) {
+  Nested fixture;
+  fixture.bracket.coordinateSystem("CS", Transform::translation(0, 0, 1));
+  fixture.bracket.configuration("Long").coordinateSystem("CS", Transform::rotationZ(0.5));
+  fixture.bracket.configuration("Short");
+  {
+    CComPtr<IModelDoc2> bracket;
+    CComBSTR path(u"/parts/Bracket.SLDPRT");
+    LONG errors = 0;
+    ASSERT_EQ(S_OK, fixture.host.application()->ActivateDoc(path, VARIANT_TRUE, &errors, &bracket));
+    CComPtr<IModelDocExtension> extension;
+    ASSERT_EQ(S_OK, bracket->get_Extension(&extension));
+    const struct {
+      const char16_t* configuration;
+      Transform placement;
+    } cases[] = {
+        {u"Default", Transform::translation(0, 0, 1)},
+        {u"Long", Transform::rotationZ(0.5)},
+        {u"Short", Transform::translation(0, 0, 1)},
+    };
+    for (const auto& row : cases) {
+      SCOPED_TRACE(win32_testing::toUtf8(row.configuration, std::char_traits<char16_t>::length(row.configuration)));
+      CComBSTR configuration(row.configuration), csName(u"CS");
+      VARIANT_BOOL shown = VARIANT_FALSE;
+      ASSERT_EQ(S_OK, bracket->ShowConfiguration2(configuration, &shown));
+      CComPtr<IMathTransform> placement;
+      ASSERT_EQ(S_OK, extension->GetCoordinateSystemTransformByName(csName, &placement));
+      expectNear(row.placement, data(placement));
+    }
+  }
+  EXPECT_EQ(0, fixture.host.outstandingReferences());
+}
+
+TEST(SimulatedHost, SaveToAWindowsPathLandsWhereTheWindowsLayerMapsIt) {
+  Nested fixture;
+  char pattern[] = "/tmp/sim_host_drive_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string root = pattern;
+  std::filesystem::create_directories(root + "/D/out");
+  win32_testing::setDriveRoot(root);
+  {
+    CComPtr<IModelDoc2> bracket;
+    CComBSTR path(u"/parts/Bracket.SLDPRT");
+    LONG errors = -1, warnings = -1;
+    ASSERT_EQ(S_OK, fixture.host.application()->ActivateDoc(path, VARIANT_TRUE, &errors, &bracket));
+    CComBSTR target(u"D:\\out\\Bracket.STEP");
+    VARIANT_BOOL saved = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, bracket->SaveAs(target, 0, 1, &errors, &warnings, &saved));
+    EXPECT_EQ(VARIANT_TRUE, saved);
+  }
+  win32_testing::setDriveRoot("");
+  ASSERT_EQ(1u, fixture.host.saves().size());
+  EXPECT_EQ("D:\\out\\Bracket.STEP", fixture.host.saves()[0].path);
+  EXPECT_TRUE(std::filesystem::exists(root + "/D/out/Bracket.STEP"));
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -136,6 +136,10 @@ Configuration& Configuration::appearance(const Appearance& values) {
   sim_->appearance = values;
   return *this;
 }
+Configuration& Configuration::coordinateSystem(const std::string& name, const Transform& placement) {
+  sim_->coordinateSystems[name] = placement;
+  return *this;
+}
 
 Component& Configuration::add(Document& document, const std::string& configuration, const std::string& name) {
   auto data = std::make_unique<PlacementData>();

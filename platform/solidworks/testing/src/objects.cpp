@@ -187,7 +187,8 @@ HRESULT SimDocument::SaveAs(BSTR pathName, LONG version, LONG options, LONG* err
     return S_OK;
   }
   const std::string configuration = shown_ ? shown_->name() : std::string();
-  std::ofstream marker(target, std::ios::binary | std::ios::trunc);
+  // The host takes a Windows path as the add-in's own files do: through the Windows layer's drive mapping.
+  std::ofstream marker(win32_testing::mapPath(target), std::ios::binary | std::ios::trunc);
   marker << "document=" << path_ << "\nconfiguration=" << configuration << "\n";
   marker.close();
   if (!marker) {
@@ -571,9 +572,13 @@ HRESULT SimExtension::GetCoordinateSystemTransformByName(BSTR name, IMathTransfo
     *transform = nullptr;
     return E_INVALIDARG;
   }
-  *transform = is(fault, Fault::NullResult)
-                   ? nullptr
-                   : handOut<IMathTransform>(host_.make<SimTransform>(*found->second->placement));
+  // Read in the configuration shown now, as the host does.
+  const Transform* placement = &*found->second->placement;
+  if (const SimConfiguration* shown = document_->shown()) {
+    const auto own = shown->coordinateSystems.find(wanted);
+    if (own != shown->coordinateSystems.end()) placement = &own->second;
+  }
+  *transform = is(fault, Fault::NullResult) ? nullptr : handOut<IMathTransform>(host_.make<SimTransform>(*placement));
   return S_OK;
 }
 

@@ -180,6 +180,8 @@ class SimConfiguration : public Sim<IConfiguration> {
   std::array<double, 9> inertia{};
   std::optional<Appearance> appearance;
   std::vector<std::unique_ptr<PlacementData>> placements;
+  /// Coordinate systems placed otherwise in this configuration, by name.
+  std::map<std::string, Transform> coordinateSystems;
 
  private:
   SimDocument* document_;

@@ -112,6 +112,9 @@ class Configuration {
   /// The inertia tensor, row by row.
   Configuration& inertia(const std::array<double, 9>& rows);
   Configuration& appearance(const Appearance& values);
+  /// Places the document's coordinate system of that name (added with Document::coordinateSystem) here
+  /// while this configuration is shown; other configurations keep the document's placement.
+  Configuration& coordinateSystem(const std::string& name, const Transform& placement);
   /// Places `document` in its configuration `configuration` under the short name `name`.
   Component& add(class Document& document, const std::string& configuration, const std::string& name);
 
@@ -140,7 +143,8 @@ class Document {
   Mate& mate(const std::string& name, LONG type);
   /// Adds a sub-feature of another kind to the "MateGroup" feature.
   Document& mateGroupFeature(const std::string& typeName, const std::string& name);
-  /// Adds a coordinate system (a top-level "CoordSys" feature) placed in the document.
+  /// Adds a coordinate system (a top-level "CoordSys" feature) placed in the document, in every configuration
+  /// that places it no other way.
   Document& coordinateSystem(const std::string& name, const Transform& placement);
   /// Adds a top-level feature of any kind.
   Document& feature(const std::string& typeName, const std::string& name);
@@ -159,6 +163,7 @@ class Document {
 
 /// One save the host performed.
 struct SaveRecord {
+  /// The path as the add-in passed it; a Windows path is written where the Windows layer maps it.
   std::string path;
   std::string document;
   std::string configuration;
