@@ -45,6 +45,9 @@ struct _ATL_INTMAP_ENTRY {
 /// Looks the IID up in an interface map; IID_IUnknown answers with the first row's interface.
 DECLSPEC_IMPORT HRESULT AtlInternalQueryInterface(void* object, const _ATL_INTMAP_ENTRY* entries, REFIID iid,
                                                   void** ppvObject);
+/// Whether CComObject::CreateInstance may allocate a new object: S_OK, or the failure (E_OUTOFMEMORY for a failed
+/// allocation) that a test armed with injectFailure("CComObject::CreateInstance").
+DECLSPEC_IMPORT HRESULT AtlObjectAllocationResult();
 
 }  // namespace ATL
 
@@ -248,6 +251,8 @@ class CComObject : public Base {
   static HRESULT CreateInstance(CComObject<Base>** pp) {
     if (!pp) return E_POINTER;
     *pp = nullptr;
+    const HRESULT allocation = ATL::AtlObjectAllocationResult();
+    if (FAILED(allocation)) return allocation;
     auto* object = new CComObject<Base>();
     object->InternalAddRef();  // FinalConstruct may hand out and take back references
     HRESULT hr = object->FinalConstruct();

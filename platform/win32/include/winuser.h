@@ -90,6 +90,35 @@ struct MODULE_RESOURCES {
   UINT dialogCount;
 };
 
+/// Resource type of dialog templates. Every dialog a module registers is there too, laid out as a resource
+/// script's DIALOG statement compiles it: a DLGTEMPLATE, no menu, the dialog class, the title and (with
+/// DS_SETFONT) the point size and typeface; then per control, on a DWORD boundary, a DLGITEMTEMPLATE, its class
+/// (0xFFFF and an ordinal for the predefined classes), its text and an empty creation-data count. Controls carry
+/// WS_CHILD and WS_VISIBLE, as the resource compiler gives every control.
+#define RT_DIALOG MAKEINTRESOURCEW(5)
+
+#pragma pack(push, 2)
+typedef struct {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  WORD cdit;
+  short x;
+  short y;
+  short cx;
+  short cy;
+} DLGTEMPLATE;
+
+typedef struct {
+  DWORD style;
+  DWORD dwExtendedStyle;
+  short x;
+  short y;
+  short cx;
+  short cy;
+  WORD id;
+} DLGITEMTEMPLATE;
+#pragma pack(pop)
+
 /// Registers a module's resources and returns its handle (the same handle for the same table); what linking
 /// a resource script into a DLL does on Windows.
 EXTERN_C DECLSPEC_IMPORT HMODULE RegisterModuleResources(const MODULE_RESOURCES* resources);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "standin_state.hpp"
+
 ATL::CAtlModule* _pAtlModule = nullptr;
 ATL::CAtlBaseModule _AtlBaseModule;
 
@@ -123,6 +125,8 @@ LONG removeTypeLibrary(const ATL::_ATL_TYPELIB_DESCRIPTION& library) {
 }  // namespace
 
 namespace ATL {
+
+HRESULT AtlObjectAllocationResult() { return win32_standin::injectedFailure("CComObject::CreateInstance"); }
 
 HRESULT AtlInternalQueryInterface(void* object, const _ATL_INTMAP_ENTRY* entries, REFIID iid, void** ppvObject) {
   if (!ppvObject) return E_POINTER;

@@ -58,6 +58,8 @@ struct ModuleRecord {
   const MODULE_RESOURCES* resources = nullptr;
   std::unordered_map<UINT, LPCWSTR> strings;
   std::unordered_map<UINT, const DLG_RESOURCE*> dialogs;
+  /// The dialogs as RT_DIALOG resources: compiled templates, which must not move while the module is known.
+  std::deque<std::vector<WORD>> dialogTemplates;
 };
 
 struct State {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "standin_state.hpp"
 
@@ -37,6 +38,71 @@ win32_standin::WindowRecord* childOf(HWND dialog, int id, HWND* handle = nullptr
   return nullptr;
 }
 
+void appendDword(std::vector<WORD>& out, DWORD value) {
+  out.push_back(WORD(value & 0xFFFF));
+  out.push_back(WORD(value >> 16));
+}
+
+/// The text and its terminating zero (a null text is the empty one).
+void appendText(std::vector<WORD>& out, LPCWSTR text) {
+  for (const WCHAR* c = text; c && *c; ++c) out.push_back(WORD(*c));
+  out.push_back(0);
+}
+
+/// The predefined window classes, which a template names by ordinal.
+struct ClassOrdinal {
+  const char16_t* name;
+  WORD ordinal;
+};
+constexpr ClassOrdinal classOrdinals[] = {{u"BUTTON", 0x0080},    {u"EDIT", 0x0081},      {u"STATIC", 0x0082},
+                                          {u"LISTBOX", 0x0083},   {u"SCROLLBAR", 0x0084}, {u"COMBOBOX", 0x0085}};
+
+bool sameIgnoringCase(LPCWSTR a, LPCWSTR b) {
+  auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; };
+  for (; *a && *b; ++a, ++b) {
+    if (upper(*a) != upper(*b)) return false;
+  }
+  return *a == *b;
+}
+
+/// The dialog as the resource compiler lays out a DIALOG statement (see RT_DIALOG).
+std::vector<WORD> compileDialog(const DLG_RESOURCE& dialog) {
+  std::vector<WORD> out;
+  const DWORD style = dialog.style | (dialog.fontName ? DWORD(DS_SETFONT) : 0);
+  appendDword(out, style);
+  appendDword(out, 0);
+  out.push_back(WORD(dialog.itemCount));
+  for (const short value : {dialog.x, dialog.y, dialog.cx, dialog.cy}) out.push_back(WORD(value));
+  out.push_back(0);  // no menu
+  out.push_back(0);  // the predefined dialog class
+  appendText(out, dialog.title);
+  if (style & DS_SETFONT) {
+    out.push_back(dialog.pointSize);
+    appendText(out, dialog.fontName);
+  }
+  for (UINT i = 0; i < dialog.itemCount; ++i) {
+    const DLGITEM_RESOURCE& item = dialog.items[i];
+    if (out.size() % 2) out.push_back(0);  // each control starts on a DWORD boundary
+    appendDword(out, item.style | WS_CHILD | WS_VISIBLE);
+    appendDword(out, 0);
+    for (const short value : {item.x, item.y, item.cx, item.cy}) out.push_back(WORD(value));
+    out.push_back(WORD(item.id));
+    const ClassOrdinal* predefined = nullptr;
+    for (const ClassOrdinal& row : classOrdinals) {
+      if (item.windowClass && sameIgnoringCase(item.windowClass, row.name)) predefined = &row;
+    }
+    if (predefined) {
+      out.push_back(0xFFFF);
+      out.push_back(predefined->ordinal);
+    } else {
+      appendText(out, item.windowClass);
+    }
+    appendText(out, item.text);
+    out.push_back(0);  // no creation data
+  }
+  return out;
+}
+
 }  // namespace
 
 namespace win32_standin {
@@ -65,6 +131,12 @@ HMODULE RegisterModuleResources(const MODULE_RESOURCES* resources) {
   }
   modules.push_back(std::move(record));
   const HMODULE handle = reinterpret_cast<HMODULE>(modules.size());
+  auto& templates = modules.back()->dialogTemplates;
+  for (UINT i = 0; i < resources->dialogCount; ++i) {
+    templates.push_back(compileDialog(resources->dialogs[i]));
+    AddModuleResource(handle, RT_DIALOG, WORD(resources->dialogs[i].id), templates.back().data(),
+                      DWORD(templates.back().size() * sizeof(WORD)));
+  }
   win32_standin::moduleRegistered(handle, resources->moduleName);
   return handle;
 }

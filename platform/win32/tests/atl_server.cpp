@@ -215,6 +215,20 @@ TEST_F(ServerObjects, FailedConstructionLeavesNoObjectAndNoLock) {
   EXPECT_EQ(0, testModule.GetLockCount());
 }
 
+TEST_F(ServerObjects, AnArmedAllocationFailureFailsOnlyThatCreation) {
+  win32_testing::injectFailure("CComObject::CreateInstance", E_OUTOFMEMORY, 2);
+  for (const HRESULT expected : {S_OK, E_OUTOFMEMORY, S_OK}) {
+    CComObject<CCounter>* counter = reinterpret_cast<CComObject<CCounter>*>(1);
+    EXPECT_EQ(expected, CComObject<CCounter>::CreateInstance(&counter));
+    EXPECT_EQ(expected == S_OK, counter != nullptr);
+    if (counter) {
+      counter->AddRef();
+      counter->Release();
+    }
+  }
+  EXPECT_EQ(0, testModule.GetLockCount());
+}
+
 TEST_F(ServerObjects, AggregatedObjectHandsOutTheOuterIdentity) {
   CComPtr<IClassFactory> factory;
   ASSERT_EQ(S_OK, testModule.DllGetClassObject(CLSID_Counter, IID_IClassFactory, reinterpret_cast<void**>(&factory)));

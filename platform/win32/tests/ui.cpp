@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <win32_testing/controls.hpp>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,35 @@ TEST_F(Ui, DialogFillsValidatesAndReturnsThroughItsScript) {
     }
   }
   DestroyWindow(owner);
+}
+
+constexpr DLGITEM_RESOURCE tinyItems[] = {
+    {BS_PUSHBUTTON, IDOK, 1, 2, 3, 4, u"Button", u"Go"},
+    {SS_LEFT, IDC_STATIC, 5, 6, 7, 8, u"MyClass", nullptr},
+};
+constexpr DLG_RESOURCE tinyDialogs[] = {{9, WS_POPUP, u"T", u"F", 8, 10, 20, 30, 40, tinyItems, 2}};
+constexpr MODULE_RESOURCES tinyResources = {u"tiny", nullptr, 0, tinyDialogs, 1};
+
+TEST_F(Ui, DialogsAreAlsoResourcesInTheCompiledTemplateLayout) {
+  const HMODULE module = RegisterModuleResources(&tinyResources);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(9), RT_DIALOG);
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(nullptr, FindResourceW(module, MAKEINTRESOURCEW(10), RT_DIALOG));
+  EXPECT_EQ(nullptr, FindResourceW(module_, MAKEINTRESOURCEW(9), RT_DIALOG));
+  const std::vector<WORD> expected = {
+      // DLGTEMPLATE: the font adds DS_SETFONT; then no menu, the dialog class, title, point size, typeface.
+      0x0040, 0x8000, 0, 0, 2, 10, 20, 30, 40, 0, 0, u'T', 0, 8, u'F', 0,
+      // The push button: WS_CHILD and WS_VISIBLE added, the class by ordinal (any letter case), no creation data.
+      0x0000, 0x5000, 0, 0, 1, 2, 3, 4, IDOK, 0xFFFF, 0x0080, u'G', u'o', 0, 0,
+      // Padding to the next DWORD, then a control of a class of its own, without id or text.
+      0,
+      0x0000, 0x5000, 0, 0, 5, 6, 7, 8, 0xFFFF, u'M', u'y', u'C', u'l', u'a', u's', u's', 0, 0, 0};
+  ASSERT_EQ(expected.size() * sizeof(WORD), SizeofResource(module, found));
+  const auto* words = static_cast<const WORD*>(LockResource(LoadResource(module, found)));
+  EXPECT_EQ(expected, std::vector<WORD>(words, words + expected.size()));
+  EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(words) % 4);
+  EXPECT_EQ(18u, sizeof(DLGTEMPLATE));
+  EXPECT_EQ(18u, sizeof(DLGITEMTEMPLATE));
 }
 
 TEST_F(Ui, RadioButtonsCheckWithinTheirRange) {

@@ -77,6 +77,7 @@ Assembly::Assembly(Model& model) : model_(model) {
                                              contextKinds_[&context] = arguments.asLong(0);
                                              return S_OK;
                                            });
+                            if (transientHook_) transientHook_(context);
                             setObject(result, &context);
                             return S_OK;
                           });
@@ -89,6 +90,7 @@ Assembly::Assembly(Model& model) : model_(model) {
                          optionMaps_[&options][arguments.asText(0)] = {value.vt, value.lVal};
                          return S_OK;
                        });
+        if (transientHook_) transientHook_(options);
         setObject(result, &options);
         return S_OK;
       });
@@ -100,6 +102,7 @@ Assembly::Assembly(Model& model) : model_(model) {
                                             mediumFiles_[&medium] = arguments.asText(0);
                                             return S_OK;
                                           });
+                            if (transientHook_) transientHook_(medium);
                             setObject(result, &medium);
                             return S_OK;
                           });

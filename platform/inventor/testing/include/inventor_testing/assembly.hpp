@@ -8,6 +8,7 @@
 
 #include <inventor_testing/model.hpp>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,6 +131,9 @@ class Assembly {
   void restoreTranslators();
   /// Every SaveAs so far.
   const std::vector<Translation>& translations() const { return translations_; }
+  /// Runs on each translation context, option map and data medium that the transient-objects object makes,
+  /// before it hands the object out (to arm failures on it).
+  void onTransientObjectMade(std::function<void(HostObject&)> hook) { transientHook_ = std::move(hook); }
 
  private:
   HostObject& document(const std::u16string& displayName, const std::u16string& fullFileName,
@@ -150,6 +154,7 @@ class Assembly {
   std::map<const IDispatch*, std::u16string> mediumFiles_;
   std::map<const HostObject*, std::vector<HostObject*>> paths_;
   std::map<const HostObject*, HostObject*> placements_;
+  std::function<void(HostObject&)> transientHook_;
 };
 
 }  // namespace inventor_testing

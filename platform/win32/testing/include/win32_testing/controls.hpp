@@ -55,8 +55,9 @@ void setStringAllocationFails(bool fails);
 /// Makes MultiByteToWideChar fail (ERROR_NO_UNICODE_TRANSLATION).
 void setMultiByteToWideCharFails(bool fails);
 
-/// Makes the named API (e.g. "SafeArrayCreate", "SafeArrayAccessData", "VariantCopy", "VariantChangeType")
-/// fail with the code: on every call (onCall 0) or only on its onCall-th call from now.
+/// Makes the named API (e.g. "SafeArrayCreate", "SafeArrayAccessData", "VariantCopy", "VariantChangeType", or
+/// "CComObject::CreateInstance", whose failure stands for a failed allocation of the new object) fail with the
+/// code: on every call (onCall 0) or only on its onCall-th call from now.
 void injectFailure(const std::string& api, HRESULT failure, int onCall = 0);
 
 /// SAFEARRAYs created and not yet destroyed.
