@@ -34,7 +34,7 @@ set(not_looked_up)
 foreach(package GTest benchmark PkgConfig nlohmann_json)
   list(APPEND not_looked_up -DCMAKE_DISABLE_FIND_PACKAGE_${package}=ON)
 endforeach()
-run("configure" ${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G ${GENERATOR}
+run("configure" ${CMAKE_COMMAND} --no-warn-unused-cli -S ${SOURCE} -B ${BINARY} -G ${GENERATOR}
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DFYRNIS_LINK_DIR=${ROOT}
     ${not_looked_up})
 run("build" ${CMAKE_COMMAND} --build ${BINARY} --parallel ${jobs})
