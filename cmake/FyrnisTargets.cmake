@@ -2,7 +2,8 @@
 
 # fyrnis_add_library(<name> [PUBLIC_LINKS ...] [PRIVATE_LINKS ...])
 # A shared library from src/**/*.cpp with public headers in include/.
-# Symbols are hidden unless marked with the deliverable's export macro.
+# Symbols are hidden unless marked with the deliverable's export macro. The
+# headers are C++17, so whoever links the library compiles as C++17 at least.
 function(fyrnis_add_library name)
   cmake_parse_arguments(ARG "" "" "PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -18,6 +19,7 @@ function(fyrnis_add_library name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  target_compile_features(${name} PUBLIC cxx_std_17)
 endfunction()
 
 # fyrnis_add_tests(<prefix> LINKS ...)

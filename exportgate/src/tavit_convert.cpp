@@ -4,6 +4,7 @@
 #include "remote_calvora.hpp"
 
 #include <modelcore/cad_unit.hpp>
+#include <modelcore/conversion_tolerances.hpp>
 
 #include <boost/make_shared.hpp>
 
@@ -17,7 +18,6 @@ using modelcore::CadModel;
 namespace {
 
 constexpr int unsupportedInertiaUnits = 6;
-constexpr int calvoraUnreachable = 7;
 
 /// A zero-filled copy of the text that the caller frees with tavit_release_buffer.
 char *newBuffer(const std::string &text)
@@ -38,6 +38,8 @@ boost::shared_ptr<CadModel> optionalModel(TavitHandle cadModel)
 int tavit_set_units(TavitMassUnit massUnit, TavitLengthUnit lengthUnit)
 {
     return guarded([&] {
+        // Conversions read the unit: it is not changed under a running one.
+        const modelcore::ConversionLock oneAtATime;
         modelcore::CadUnit &unit = modelcore::s_getDefaultCadUnit();
         unit.set(massUnit, lengthUnit);
         return unit.getInertiaUnit() == TAVIT_INERTIA_NONE ? unsupportedInertiaUnits : 0;
@@ -74,9 +76,13 @@ int tavit_write_xml(char **outLog, TavitHandle cad2varn, const char *xmlFile)
     return guarded([&] {
         const boost::shared_ptr<Cad2Varn> converter = requireObject<Cad2Varn>(cad2varn);
         const std::string file = requireText(xmlFile);
+        // The link to Calvora and the conversion's tolerances and units are one
+        // each for the process: a second write waits for this one to end. The
+        // conversion takes the same lock again.
+        const modelcore::ConversionLock oneAtATime;
         // Writing is offered only while Calvora, which will load the file, can be reached.
         if (!modelcore::RemoteCalvora::instance()->connect())
-            return calvoraUnreachable;
+            return TAVIT_CALVORA_UNREACHABLE;
         std::string log;
         const int result = converter->writeToXML(log, file);
         if (result == 1)

@@ -3,33 +3,42 @@
 #include "barrier.hpp"
 #include "remote_calvora.hpp"
 
+#include <modelcore/conversion_tolerances.hpp>
+
 #include <string>
 
 using exportgate::guarded;
+using modelcore::ConversionLock;
 using modelcore::RemoteCalvora;
+
+// The link holds one server pointer for the process, which tavit_write_xml
+// also reaches: every use of it runs under the lock that writing holds.
 
 namespace {
 
-constexpr int calvoraUnreachable = 7;
-
 int sendCommand(const std::string &command)
 {
+    const ConversionLock oneAtATime;
     RemoteCalvora *link = RemoteCalvora::instance();
     if (!link->connect())
-        return calvoraUnreachable;
-    return link->execute(command) ? 0 : calvoraUnreachable;
+        return TAVIT_CALVORA_UNREACHABLE;
+    return link->execute(command) ? 0 : TAVIT_CALVORA_UNREACHABLE;
 }
 
 } // namespace
 
 int tavit_connectto_calvora(void)
 {
-    return guarded([] { return RemoteCalvora::instance()->connect() ? 0 : calvoraUnreachable; });
+    return guarded([] {
+        const ConversionLock oneAtATime;
+        return RemoteCalvora::instance()->connect() ? 0 : TAVIT_CALVORA_UNREACHABLE;
+    });
 }
 
 int tavit_disconnectfrom_calvora(void)
 {
     return guarded([] {
+        const ConversionLock oneAtATime;
         RemoteCalvora::instance()->disconnect();
         return 0;
     });

@@ -54,9 +54,10 @@ int main(void)
     check(tavit_create_cad2varn(&converter, top, "c test", "cart", "today", "c", "Cart") == 0, "create converter");
     check(tavit_set_tolerances(converter, 1e-6, 1e-6, 1e-12) == 0, "set tolerances");
     /* No Calvora answers in this process: nothing is written and no text is handed out. */
-    check(tavit_write_xml(&log, converter, "never.xml") == 7 && log == NULL, "write needs Calvora");
+    check(tavit_write_xml(&log, converter, "never.xml") == TAVIT_CALVORA_UNREACHABLE && log == NULL,
+          "write needs Calvora");
     check(tavit_release_buffer(&log) == 0 && log == NULL, "release no text");
-    check(tavit_open_help(NULL) == 7, "help needs Calvora");
+    check(tavit_open_help(NULL) == TAVIT_CALVORA_UNREACHABLE, "help needs Calvora");
     check(tavit_disconnectfrom_calvora() == 0, "disconnect");
     check(tavit_set_units(TAVIT_MASS_KG, TAVIT_LENGTH_M) == 0, "restore units");
 

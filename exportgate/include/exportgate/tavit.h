@@ -2,7 +2,9 @@
 
 /*
  * The tavit_ C interface: build a CAD model through handles, convert it into a
- * multibody model, write it as a Plenra XML file and reach Calvora.
+ * multibody model, write it as a Plenra XML file and reach Calvora. Link the
+ * exportgate library. The header compiles as C99 or later, and as C++; not as
+ * C89 (it uses <stdint.h>, // comments and a comma after the last enumerator).
  *
  * Every function returns an int result code:
  *   0 success
@@ -15,7 +17,19 @@
  *   4 written; some constraints became welds, the log says which (tavit_write_xml)
  *   5 neither component of a constraint was given   (tavit_create_constrain)
  *   6 the mass unit has no derived inertia unit     (tavit_set_units)
- *   7 Calvora cannot be started or reached, or a command was not accepted
+ *   7 TAVIT_CALVORA_UNREACHABLE: Calvora cannot be started or reached, or a
+ *     command was not accepted (the four Calvora functions and tavit_write_xml,
+ *     which writes only while Calvora, which will load the file, answers)
+ * 2 to 6 are the TavitError values of the model library; 7 is this interface's own.
+ *
+ * On Linux no Calvora runs: the only server there is a test-only stand-in, a
+ * C++ class (calvora_testing::AutoServerStandIn of platform_calvora_testing).
+ * From C, the Calvora functions and tavit_write_xml therefore answer 7 and
+ * nothing is written. Building the model, units, converters and tolerances
+ * work all the same; to write the file, convert and write through the model
+ * library from C++ (modelcore::Cad2Varn::writeToXML needs no Calvora), or
+ * register the stand-in from C++ before calling tavit_write_xml, as
+ * examples/main.cpp does.
  *
  * Handles handed out belong to the caller, who frees each with
  * tavit_release_object; adding an object to another shares it, so handles may
@@ -28,6 +42,49 @@
  * arrays are copied during the call.
  * Texts are zero-terminated in the process code page. Booleans are ints:
  * non-zero is true; flags read back are 0 or 1.
+ *
+ * Threads. Creating, adding, querying and releasing handles, tavit_create_cad2varn,
+ * tavit_set_tolerances and tavit_release_buffer may run side by side on any
+ * threads, as long as one model (the objects placed in one assembly) and one
+ * converter are used from one thread at a time. The calls that use what the
+ * process has only once, the CAD units, the conversion tolerances and the
+ * link to Calvora, run one at a time: tavit_set_units, tavit_write_xml
+ * (reaching Calvora, converting and writing, as one step) and the four
+ * Calvora functions. A second such call, and a conversion started from C++,
+ * waits until the running one has ended.
+ *
+ * Constraint kinds (type) and geometry kinds (geom1, geom2) of
+ * tavit_create_constrain, as the conversion reads them. Each entity is a
+ * location and an axis in the frame of the part it lies on:
+ *   geometry 0 a point (axis not used), 1 a line (a point on it, its
+ *   direction), 2 a plane (a point on it, its normal), 3, 4 and 5 entities
+ *   round an axis, such as round faces and edges (a point on the axis, its
+ *   direction).
+ * What each kind leaves free between the two parts (first geometry - second):
+ *   0 coincident: point-point turns only (a ball); line-line and any two of
+ *     3, 4 and 5 slide along and turn about the common axis, except 4-5, 5-4
+ *     and 5-5, which only turn about it; plane-plane and plane-5 either way
+ *     slide in the plane and turn about its normal; line-plane either way
+ *     keeps the line in the plane (one slide and one turn fewer).
+ *   1 on an axis: any two of line, 3, 4 and 5 but line-line slide along and
+ *     turn about the axis; 3-point or 4-point keeps the point on the axis;
+ *     plane-plane leaves one slide and one turn.
+ *   2 at an angle: line-line or plane-plane removes one turn; line-plane
+ *     either way leaves one turn; every slide stays free.
+ *   3 parallel: line-line, plane-plane, 3-3 and 4-4 leave one turn (about
+ *     the first entity's axis) and every slide; line-plane either way removes
+ *     one turn.
+ *   4 never becomes a joint: a logged weld in every combination.
+ *   5 at a distance: point-point is a massless connector with a ball at each
+ *     end; point-plane either way keeps the point's distance to the plane;
+ *     line-plane and plane-plane as with 0, at the distance.
+ *   6 line-line removes one turn, plane-plane leaves one turn.
+ *   7 rigid: a weld, whatever the geometries, and not logged.
+ * Every other combination, and a kind or geometry outside these numbers,
+ * becomes a weld and is logged: the file is still written and
+ * tavit_write_xml returns 4 with the log. The constraints between one pair of parts are combined; a
+ * hinge is kind 0 between two lines (the hinge axis) together with kind 0
+ * between two planes at right angles to it (two faces kept flush).
  */
 
 #include "exportgate/export.h"
@@ -36,6 +93,9 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/** Result 7: Calvora cannot be started or reached, or did not accept a command. An int, as every result. */
+#define TAVIT_CALVORA_UNREACHABLE 7
 
 /** Opaque handle of one CAD-model object or converter; never dereferenced, by the caller or the library. */
 typedef struct tavit_object* TavitHandle;

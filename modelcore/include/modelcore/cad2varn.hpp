@@ -31,6 +31,7 @@ public:
 
     /// Builds a new multibody model and log: 0, 2 without a CAD model, or the
     /// first failing step's result. A failed conversion keeps no model.
+    /// Holds ConversionLock throughout: conversions on other threads wait.
     TavitError convertToVarnModel();
 
     /// The model of the last successful conversion, or empty.

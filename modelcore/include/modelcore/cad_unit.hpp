@@ -41,6 +41,8 @@ private:
 };
 
 /// The process-wide unit all CAD quantities are read in (kg and m at load).
+/// Conversions read it under ConversionLock (conversion_tolerances.hpp);
+/// change it under that lock too when other threads may be converting.
 MODELCORE_API CadUnit &s_getDefaultCadUnit();
 
 } // namespace modelcore

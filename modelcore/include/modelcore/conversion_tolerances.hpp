@@ -27,4 +27,20 @@ public:
     ToleranceScope &operator=(const ToleranceScope &) = delete;
 };
 
+/// Holds the process-wide conversion lock while it lives. The tolerances
+/// above and the default CAD unit are one set for the process, so every
+/// conversion holds this lock and conversions on several threads run one
+/// after the other instead of publishing over each other. Code that changes
+/// the default unit, or must keep a conversion together with what surrounds
+/// it, holds it too. A thread that holds it may take it again.
+class MODELCORE_API ConversionLock {
+public:
+    /// Waits until no other thread holds the lock.
+    ConversionLock();
+    ~ConversionLock();
+
+    ConversionLock(const ConversionLock &) = delete;
+    ConversionLock &operator=(const ConversionLock &) = delete;
+};
+
 } // namespace modelcore

@@ -25,7 +25,9 @@ public:
     ~VarnModel() override;
 
     boost::shared_ptr<Subsystem> getTopSubsystem();
-    /// The next frame identifier of this model: 0, 1, 2, ...; throws
+    /// The next frame identifier of this model: 0, 1, 2, ... for a model
+    /// made in memory; for a model read from a file, numbering continues
+    /// after the largest frame number the file holds. Throws
     /// std::overflow_error once the largest 32-bit identifier was handed out.
     int getNextFrameId();
 

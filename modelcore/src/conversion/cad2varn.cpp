@@ -69,6 +69,7 @@ void Cad2Varn::setTolerances(double linear, double angular, double relative)
 
 TavitError Cad2Varn::convertToVarnModel()
 {
+    const ConversionLock oneConversionAtATime;
     ToleranceScope tolerances(linearTolerance, angularTolerance, relativeTolerance);
     errorLog.clear();
     // A conversion that does not finish keeps no model, so a later write

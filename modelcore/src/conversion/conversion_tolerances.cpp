@@ -1,11 +1,21 @@
 #include "modelcore/conversion_tolerances.hpp"
 
+#include <mutex>
+
 namespace modelcore {
 
 namespace {
 const double kLinearToleranceOutside = 1e-5;
 const double kAngularToleranceOutside = 1e-5;
 const double kRelativeToleranceOutside = 1e-12;
+
+/// Recursive, so that a caller holding the lock around a write may run the
+/// conversion inside it, which takes the lock again.
+std::recursive_mutex &conversionMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 } // namespace
 
 double s_linearTolerance = kLinearToleranceOutside;
@@ -29,6 +39,16 @@ ToleranceScope::ToleranceScope(double linear, double angular, double relative)
 ToleranceScope::~ToleranceScope()
 {
     resetTolerances();
+}
+
+ConversionLock::ConversionLock()
+{
+    conversionMutex().lock();
+}
+
+ConversionLock::~ConversionLock()
+{
+    conversionMutex().unlock();
 }
 
 } // namespace modelcore

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -111,6 +114,34 @@ TEST(Cad2VarnConverter, ConversionPublishesItsTolerancesToTheJointInferenceOnly)
         EXPECT_EQ(view(*joint).type, tolerances.type);
         EXPECT_EQ(view(*joint).primitives, tolerances.primitives);
     }
+}
+
+TEST(Cad2VarnConverter, ConversionWaitsForTheConversionLockWhichItsHolderMayTakeAgain)
+{
+    // The tolerances are one set for the process: a conversion on another
+    // thread must not start while a holder of the lock runs its own.
+    Cad2Varn tight = converterFor(hingeWithTiltedFace());
+    Cad2Varn loose = converterFor(hingeWithTiltedFace());
+    loose.setTolerances(1e-3, 1e-2, 0.0);
+    std::atomic<bool> otherFinished{false};
+    std::thread other;
+    {
+        const modelcore::ConversionLock held;
+        other = std::thread([&] {
+            EXPECT_EQ(loose.convertToVarnModel(), TAVIT_OK);
+            otherFinished = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(otherFinished.load());
+        // The holder converts inside its own lock without waiting on itself.
+        ASSERT_EQ(tight.convertToVarnModel(), TAVIT_OK);
+        EXPECT_FALSE(otherFinished.load());
+    }
+    other.join();
+    EXPECT_TRUE(otherFinished.load());
+    EXPECT_EQ(view(*tight.getVarnModel()->getTopSubsystem()->getJointAt(0)).type, "Weld");
+    EXPECT_EQ(view(*loose.getVarnModel()->getTopSubsystem()->getJointAt(0)).type, "SimpleJoint");
+    expectTolerancesAtDefaults();
 }
 
 /// An assembly with a base part and an instance that is not placed in it.
