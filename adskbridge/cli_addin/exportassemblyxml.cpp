@@ -16,6 +16,8 @@ namespace dispid = inventor::dispid;
 
 using exportxml::narrow;
 
+const char* const exportxml::kExporterSource = __FILE__;
+
 ExportAssemblyXML::ExportAssemblyXML(IDispatch* application) : ExportBase(application) {}
 
 ExportAssemblyXML::~ExportAssemblyXML() {
