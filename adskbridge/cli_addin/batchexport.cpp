@@ -189,13 +189,19 @@ void ReadToken(const std::string& line, std::size_t& position, char* buffer, std
       ++position;
       break;
     }
+    // A full field is cut there: the rest of it is dropped, and a quote in it starts nothing that could
+    // replace what was read.
+    if (field.size() >= limit) {
+      ++position;
+      continue;
+    }
     if (ch == '"') {
       field.clear();
       ++position;
       readQuoted(line, position, field, limit);
       break;
     }
-    if (field.size() < limit) field += ch;  // the rest of an over-long field is dropped
+    field += ch;
     ++position;
   }
   if (size) {

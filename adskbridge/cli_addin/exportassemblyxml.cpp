@@ -16,6 +16,8 @@ namespace dispid = inventor::dispid;
 
 using exportxml::narrow;
 
+const char* const exportxml::kExporterSource = __FILE__;
+
 ExportAssemblyXML::ExportAssemblyXML(IDispatch* application) : ExportBase(application) {}
 
 ExportAssemblyXML::~ExportAssemblyXML() {
@@ -266,12 +268,17 @@ void ExportAssemblyXML::RecordEntry(IDispatch* source, const std::string* givenD
     CComPtr<IDispatch> first;
     const DISPID firstId =
         isConstraint ? dispid::Constraint_AffectedOccurrenceOne : dispid::Joint_AffectedOccurrenceOne;
-    if (FAILED(HostGetObject(source, firstId, &first))) INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceOne failed.");
+    // No occurrence: the entity belongs to the top assembly itself.
+    if (FAILED(HostGetOptionalObject(source, firstId, &first))) {
+      INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceOne failed.");
+    }
     paths.push_back(GetOccurrencePath(first));
     CComPtr<IDispatch> second;
     const DISPID secondId =
         isConstraint ? dispid::Constraint_AffectedOccurrenceTwo : dispid::Joint_AffectedOccurrenceTwo;
-    if (FAILED(HostGetObject(source, secondId, &second))) INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceTwo failed.");
+    if (FAILED(HostGetOptionalObject(source, secondId, &second))) {
+      INVENTOR_LOG_AND_THROW("  get_AffectedOccurrenceTwo failed.");
+    }
     paths.push_back(GetOccurrencePath(second));
     if (!givenDetails) details = narrow(GetResourceString(messageId));
   } catch (...) {

@@ -14,6 +14,10 @@ namespace vocabulary = ImportXmlVocabulary;
 
 namespace exportxml {
 
+/// The source file of the exporter proper. The exporter is one unit split over several files for their size;
+/// its debug-log lines all name this one source, whichever file writes them.
+extern const char* const kExporterSource;
+
 /// Host text in the thread's ANSI code page; an absent text is empty.
 inline std::string narrow(LPCWSTR text) {
   std::string out;
@@ -40,3 +44,6 @@ inline bool normalize(Vec3& a) {
 }
 
 }  // namespace exportxml
+
+#undef INVENTOR_LOG_SOURCE
+#define INVENTOR_LOG_SOURCE exportxml::kExporterSource

@@ -252,7 +252,7 @@ ExportBase::~ExportBase() {
 
 void ExportBase::InitFromActiveDocument() {
   CComPtr<IDispatch> active;
-  if (FAILED(HostGetObject(application, dispid::Application_ActiveDocument, &active))) {
+  if (FAILED(HostGetOptionalObject(application, dispid::Application_ActiveDocument, &active))) {
     INVENTOR_LOG_AND_THROW("  get_ActiveDocument failed.");
   }
   CComPtr<IDispatch> assembly = queryInterface(active, inventor::IID_AssemblyDocument);

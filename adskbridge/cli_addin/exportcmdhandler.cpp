@@ -50,7 +50,7 @@ std::string UnexpectedFailureText(HRESULT hr) {
 HRESULT ExportCmdHandler::OnExecute(IDispatch*) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IDispatch> document;
-  const HRESULT hr = HostGetObject(application, dispid::Application_ActiveDocument, &document);
+  const HRESULT hr = HostGetOptionalObject(application, dispid::Application_ActiveDocument, &document);
   if (FAILED(hr)) {
     INVENTOR_DEBUG_LOG("  get_ActiveDocument failed.");
     return hr;

@@ -56,7 +56,6 @@ CComVariant intOption(INT value) {
 /// A new object from the Application's transient-objects object, read anew for each; raises when it is missing.
 CComPtr<IDispatch> makeTransient(IDispatch* application, DISPID maker) {
   const CComPtr<IDispatch> transientObjects = HostGetObjectRaising(application, dispid::Application_TransientObjects);
-  if (!transientObjects) RaiseOnFailure(E_POINTER);
   CComPtr<IDispatch> made;
   CComVariant result;
   if (SUCCEEDED(HostMethod(transientObjects, maker, &result)) && result.vt == VT_DISPATCH) made = result.pdispVal;

@@ -350,7 +350,8 @@ void ExportAssemblyXML::ExportJointFrame(int kind, IDispatch* joint, SharedDirec
   HostGetObject(joint, dispid::Joint_Definition, &definition);
   CComPtr<IDispatch> occurrence;
   CComPtr<IDispatch> origin;
-  if (FAILED(HostGetObject(joint, members.occurrence, &occurrence))) {
+  // No occurrence: the frame lies in the top assembly itself.
+  if (FAILED(HostGetOptionalObject(joint, members.occurrence, &occurrence))) {
     INVENTOR_DEBUG_LOG("Get joint affected occurrence failed.");
     return;
   }

@@ -144,7 +144,7 @@ HRESULT getScalar(IDispatch* object, DISPID id, VARTYPE type, T VARIANT::*field,
 
 }  // namespace
 
-HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
+HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
   CComVariant value;
@@ -160,6 +160,11 @@ HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
     return value.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(result));
   }
   return value.vt == VT_EMPTY || value.vt == VT_NULL || value.vt == VT_UNKNOWN ? hr : DISP_E_TYPEMISMATCH;
+}
+
+HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
+  const HRESULT hr = HostGetOptionalObject(object, id, result);
+  return SUCCEEDED(hr) && !*result ? E_POINTER : hr;
 }
 
 HRESULT HostGetLong(IDispatch* object, DISPID id, LONG* result) {
@@ -192,7 +197,8 @@ HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item) {
   CComVariant value;
   const HRESULT hr = HostGet(collection, inventor::dispid::Collection_Item, &value, HostArg::Long(index));
   if (FAILED(hr)) return hr;
-  if (value.vt != VT_DISPATCH) return value.vt == VT_EMPTY ? hr : DISP_E_TYPEMISMATCH;
+  if (value.vt != VT_DISPATCH) return value.vt == VT_EMPTY ? E_POINTER : DISP_E_TYPEMISMATCH;
+  if (!value.pdispVal) return E_POINTER;
   *item = value.pdispVal;
   value.pdispVal = nullptr;
   value.vt = VT_EMPTY;

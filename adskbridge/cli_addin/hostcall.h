@@ -82,8 +82,12 @@ HRESULT HostMethod(IDispatch* object, DISPID id, VARIANT* result, Args&&... args
   return hostcall_detail::invoke(object, id, DISPATCH_METHOD, result, std::forward<Args>(args)...);
 }
 
-/// Reads an object property; *object is null on failure and when the host answers with no object.
+/// Reads an object property. A host that answers success without an object has failed the read: E_POINTER, so
+/// the caller takes the read's failure path instead of calling into nothing. *result is null on failure.
 HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result);
+/// Reads an object property where no object is itself an answer (no active document, an occurrence of the top
+/// assembly): success with *result null.
+HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result);
 /// Reads a 32-bit integer property.
 HRESULT HostGetLong(IDispatch* object, DISPID id, LONG* result);
 /// Reads a boolean property.
@@ -95,7 +99,7 @@ HRESULT HostGetText(IDispatch* object, DISPID id, CString* result);
 
 /// Number of items of a host collection.
 HRESULT HostGetCount(IDispatch* collection, LONG* count);
-/// Item of a host collection by its 1-based index.
+/// Item of a host collection by its 1-based index; an item that is no object is a failed read (E_POINTER).
 HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item);
 
 /// Throws _com_error with the HRESULT when it is a failure: the raising form of a host call.

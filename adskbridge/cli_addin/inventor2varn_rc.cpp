@@ -1,5 +1,6 @@
-// The add-in's resources: its string table and the export-settings dialog
-// template, registered for the add-in's module when the library loads.
+// The add-in's resources: its string table, the export-settings dialog
+// template and the version information, registered for the add-in's module
+// when the library loads.
 #include <windows.h>
 
 #include "inventor2varndefines.h"
@@ -103,8 +104,29 @@ constexpr MODULE_RESOURCES resources = {u"adskbridge", stringTable,
                                         UINT(sizeof stringTable / sizeof stringTable[0]), dialogs,
                                         UINT(sizeof dialogs / sizeof dialogs[0])};
 
+constexpr VERSIONINFO_STRING versionStrings[] = {
+    {u"FileDescription", u"adskbridge Module"},
+    {u"FileVersion", u"1, 0, 0, 1"},
+    {u"InternalName", u"adskbridge"},
+    {u"OriginalFilename", u"adskbridge.dll"},
+    {u"ProductName", u"adskbridge Module"},
+    {u"ProductVersion", u"1, 0, 0, 1"},
+};
+
+/// Version 1.0.0.1 of a DLL, in U.S. English and Unicode.
+constexpr VERSIONINFO_RESOURCE versionInfo = {0x00010000, 0x00000001, 0x00010000, 0x00000001,
+                                              VS_FFI_FILEFLAGSMASK, 0, VOS__WINDOWS32, VFT_DLL, VFT2_UNKNOWN,
+                                              0x0409, 1200, versionStrings,
+                                              UINT(sizeof versionStrings / sizeof versionStrings[0])};
+
+HMODULE registerResources() {
+  const HMODULE module = RegisterModuleResources(&resources);
+  AddVersionResource(module, &versionInfo);
+  return module;
+}
+
 // Resources are part of the module from the moment it is loaded.
-const HMODULE loadedModule = RegisterModuleResources(&resources);
+const HMODULE loadedModule = registerResources();
 
 }  // namespace
 

@@ -42,12 +42,16 @@ void WriteDebugLogLine(std::ostream& log, const char* sourceFile, int line, cons
 /// A wide message is narrowed first; one that cannot be narrowed is not written.
 void WriteDebugLogLine(std::ostream& log, const char* sourceFile, int line, LPCWSTR message);
 
+/// The source a debug-log line names: the file of the writing statement, unless that file writes on behalf of
+/// another one (it then defines this anew after including this header).
+#define INVENTOR_LOG_SOURCE __FILE__
+
 /// Writes a debug-log line from the calling statement when the log is on; the message is not even built when
 /// it is off.
 #define INVENTOR_DEBUG_LOG(message)                                              \
   do {                                                                           \
     if (std::ostream* debugLog_ = GetDebugLog()) {                               \
-      WriteDebugLogLine(*debugLog_, __FILE__, __LINE__, message);                \
+      WriteDebugLogLine(*debugLog_, INVENTOR_LOG_SOURCE, __LINE__, message);     \
     }                                                                            \
   } while (0)
 

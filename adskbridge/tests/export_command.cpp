@@ -274,9 +274,10 @@ const Ending endings[] = {
        HostObject& part = t.assembly().part(u"arm.ipt", u"C:\\work\\arm.ipt", u"{ARM}");
        HostObject& arm = t.assembly().place(nullptr, part, u"arm:1");
        HostObject& base = *t.placed(0);
+       inventor_testing::Model& model = t.assembly().model();
        // An object type the exporter has no element for: the constraint is written as unknown and reported.
-       t.assembly().constrain(t.assembly().definition(root), 0x06000F00, u"Tangent:1", &base, nullptr, &arm,
-                              nullptr);
+       t.assembly().constrain(t.assembly().definition(root), 0x06000F00, u"Tangent:1", &base,
+                              &model.vertex(&model.point({0, 0, 0})), &arm, &model.vertex(&model.point({1, 0, 0})));
      },
      u"C:\\out\\robot.xml", S_OK,
      u"Errors occurred while translating one or more assembly constraints / joints.\n The Fyrnis Import XML file has "

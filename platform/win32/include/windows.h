@@ -14,3 +14,4 @@
 #include "winuser.h"
 #include "winreg.h"
 #include "libloaderapi.h"
+#include "winver.h"

@@ -166,3 +166,20 @@ LPVOID LockResource(HGLOBAL hResData) { return hResData; }
 DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
   return hResInfo ? reinterpret_cast<const Resource*>(hResInfo)->size : 0;
 }
+
+namespace win32_standin {
+
+std::vector<HMODULE> modulesOfFile(const std::string& canonicalPath) {
+  std::vector<HMODULE> found;
+  const auto& modules = state().modules;
+  for (std::size_t i = 0; i < modules.size(); ++i) {
+    if (fileHolding(modules[i]->resources) == canonicalPath) found.push_back(reinterpret_cast<HMODULE>(i + 1));
+  }
+  const auto& paths = codeModulePaths();
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i] == canonicalPath) found.push_back(reinterpret_cast<HMODULE>(codeModuleBase + i + 1));
+  }
+  return found;
+}
+
+}  // namespace win32_standin

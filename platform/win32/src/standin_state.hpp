@@ -116,4 +116,8 @@ DECLSPEC_IMPORT State& state();
 /// How often OLE is initialised on the calling thread and not yet uninitialised.
 DECLSPEC_IMPORT int& apartmentDepth();
 
+/// The modules of the process loaded from a file (its canonical path): those that registered resources, then the
+/// one known by its code. Empty when no module comes from it.
+std::vector<HMODULE> modulesOfFile(const std::string& canonicalPath);
+
 }  // namespace win32_standin

@@ -124,7 +124,12 @@ std::u16string HostObject::text(DISPID id) const {
 }
 
 HostObject& HostObject::fail(DISPID id, HRESULT failure, int onCall) {
-  failures_[id] = Failure{failure, onCall, 0};
+  failures_[id] = Failure{failure, onCall, 0, false};
+  return *this;
+}
+
+HostObject& HostObject::answerNothing(DISPID id, int onCall) {
+  failures_[id] = Failure{S_OK, onCall, 0, true};
   return *this;
 }
 
@@ -232,7 +237,14 @@ HRESULT HostObject::dispatch(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
     if (armed != failures_.end()) {
       Failure& failure = armed->second;
       ++failure.calls;
-      if (failure.onCall == 0 || failure.onCall == failure.calls) return failure.result;
+      if (failure.onCall == 0 || failure.onCall == failure.calls) {
+        if (failure.nothing && result) {
+          VariantInit(result);
+          result->vt = VT_DISPATCH;
+          result->pdispVal = nullptr;
+        }
+        return failure.result;
+      }
     }
   }
   const Member* member = nullptr;

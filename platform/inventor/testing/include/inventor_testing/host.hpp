@@ -72,6 +72,9 @@ class HostObject final : public IDispatch {
 
   /// Makes calls of the DISPID fail with the code: every call (onCall 0) or only the onCall-th from now.
   HostObject& fail(DISPID id, HRESULT failure, int onCall = 0);
+  /// Makes calls of the DISPID succeed with no object (VT_DISPATCH holding null), as Inventor answers Nothing:
+  /// every call (onCall 0) or only the onCall-th from now. clearFailures ends it.
+  HostObject& answerNothing(DISPID id, int onCall = 0);
   /// Makes QueryInterface refuse an interface it would answer.
   HostObject& refuse(REFIID iid);
   /// Makes QueryInterface for the interface answer with another object (an event source's connection points).
@@ -102,6 +105,7 @@ class HostObject final : public IDispatch {
     HRESULT result = S_OK;
     int onCall = 0;
     int calls = 0;
+    bool nothing = false;
   };
   HostObject& storedProperty(DISPID id, const VARIANT& value, bool writable);
   HRESULT dispatch(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argumentError);
