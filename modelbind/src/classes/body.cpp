@@ -140,21 +140,6 @@ TAVIM_METHOD_INFO(Body, SetCGFrame, 0, 17);
 TAVIM_METHOD_INFO(Body, GetCGFrame, 0, 18);
 TAVIM_METHOD_INFO(Body, GetColor, 0, 19);
 
-void constructPlacedRef(Call& call) {
-  const std::string name = call.toStdString(0);
-  auto body = call.getObject<Body>(1);
-  const double* rotation = nullptr;
-  call.getDoubleData(2, rotation, 3, 3);
-  const double* translation = nullptr;
-  call.getDoubleData(3, translation, 3, 1);
-  call.attachPayload(newPayload<BodyRef>(name, body, rotation, translation, 1.0));
-}
-
-void constructRef(Call& call) {
-  const std::string name = call.toStdString(0);
-  call.attachPayload(newPayload<BodyRef>(name, call.getObject<Body>(1)));
-}
-
 void getBody(Call& call) { call.wrapObject(call.self<BodyRef>()->getBody(), 0, call.getOutputType(0)); }
 
 struct BodyRefBinding {
@@ -164,8 +149,9 @@ struct BodyRefBinding {
   static constexpr const char* description = "This is the COSClassInfo class for the C++ class : BodyRef";
   static constexpr bool hasSuperclass = true;
   static constexpr MethodRow methods[] = {
-      {"BodyRef", 0, constructor, {t::text, t::Body, t::matrix, t::vector}, {t::BodyRef}, 1, constructPlacedRef},
-      {"BodyRef", 1, constructor, {t::text, t::Body}, {t::BodyRef}, 1, constructRef},
+      {"BodyRef", 0, constructor, {t::text, t::Body, t::matrix, t::vector}, {t::BodyRef}, 1,
+       constructPlacedReference<BodyRef, Body>},
+      {"BodyRef", 1, constructor, {t::text, t::Body}, {t::BodyRef}, 1, constructReference<BodyRef, Body>},
       {"getBody", 0, instance, {t::BodyRef}, {t::Body}, 1, getBody},
   };
 };

@@ -133,21 +133,6 @@ TAVIM_METHOD_INFO(Subsystem, GetOriginFrame, 0, 21);
 TAVIM_METHOD_INFO(Subsystem, Dynamiccast, 0, 22);
 TAVIM_METHOD_INFO(Subsystem, GetRigidFlag, 0, 23);
 
-void constructPlacedRef(Call& call) {
-  const std::string name = call.toStdString(0);
-  auto subsystem = call.getObject<Subsystem>(1);
-  const double* rotation = nullptr;
-  call.getDoubleData(2, rotation, 3, 3);
-  const double* translation = nullptr;
-  call.getDoubleData(3, translation, 3, 1);
-  call.attachPayload(newPayload<SubsystemRef>(name, subsystem, rotation, translation, 1.0));
-}
-
-void constructRef(Call& call) {
-  const std::string name = call.toStdString(0);
-  call.attachPayload(newPayload<SubsystemRef>(name, call.getObject<Subsystem>(1)));
-}
-
 void getSubsystem(Call& call) {
   call.wrapObject(call.self<SubsystemRef>()->getSubsystem(), 0, call.getOutputType(0));
 }
@@ -160,8 +145,9 @@ struct SubsystemRefBinding {
   static constexpr bool hasSuperclass = true;
   static constexpr MethodRow methods[] = {
       {"SubsystemRef", 0, constructor, {t::text, t::Subsystem, t::matrix, t::vector}, {t::SubsystemRef}, 1,
-       constructPlacedRef},
-      {"SubsystemRef", 1, constructor, {t::text, t::Subsystem}, {t::SubsystemRef}, 1, constructRef},
+       constructPlacedReference<SubsystemRef, Subsystem>},
+      {"SubsystemRef", 1, constructor, {t::text, t::Subsystem}, {t::SubsystemRef}, 1,
+       constructReference<SubsystemRef, Subsystem>},
       {"getSubsystem", 0, instance, {t::SubsystemRef}, {t::Subsystem}, 1, getSubsystem},
   };
 };
