@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "framework/call.hpp"
