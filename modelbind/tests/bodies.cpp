@@ -179,21 +179,7 @@ TEST_F(Bodies, BodyReferencesShareTheirBody) {
 }
 
 TEST_F(Bodies, ReferenceOnAnEmptyBodyGivesAnEmptyBodyBack) {
-  const std::vector<std::vector<Value>> overloads = {
-      {text("R"), obj(emptyOf("Body")), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), Value::column(0, 0, 0)},
-      {text("R"), obj(emptyOf("Body"))}};
-  for (int overload = 0; overload < 2; ++overload) {
-    SCOPED_TRACE(overload);
-    CallResult made = call("BodyRef", "BodyRef", overloads[overload], overload);
-    ASSERT_FALSE(made.raised) << made.error;
-    EXPECT_EQ(1, made.produced);
-    Object ref = made.outputs.at(0).object;
-    EXPECT_FALSE(isEmpty(ref));
-    EXPECT_EQ("R", nameOf(ref));
-    Object back = objectOf("BodyRef", "getBody", {obj(ref)});
-    EXPECT_EQ("tavimport.Body", back.className());
-    EXPECT_TRUE(isEmpty(back));
-  }
+  expectReferenceOnEmptyGivesEmptyBack("BodyRef", "Body", "getBody", Value::column(0, 0, 0));
 }
 
 TEST_F(Bodies, PlacementOfABodyReferenceIsStoredColumnAfterColumnWithScaleOne) {

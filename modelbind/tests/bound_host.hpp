@@ -121,6 +121,28 @@ class BoundHost : public ::testing::Test {
     return b;
   }
 
+  /// Builds the reference class on an empty object of the referenced class, with the placement (overload 0,
+  /// identity rotation and the given translation) and without it (overload 1): either way the reference itself
+  /// is a named object, and its getter gives an empty object of the referenced class back.
+  void expectReferenceOnEmptyGivesEmptyBack(const std::string& referenceClass, const std::string& targetClass,
+                                            const std::string& getter, const Value& translation) {
+    const std::vector<std::vector<Value>> overloads = {
+        {text("R"), obj(emptyOf(targetClass)), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), translation},
+        {text("R"), obj(emptyOf(targetClass))}};
+    for (int overload = 0; overload < 2; ++overload) {
+      SCOPED_TRACE(overload);
+      CallResult made = call(referenceClass, referenceClass, overloads[overload], overload);
+      ASSERT_FALSE(made.raised) << made.error;
+      EXPECT_EQ(1, made.produced);
+      Object ref = made.outputs.at(0).object;
+      EXPECT_FALSE(isEmpty(ref));
+      EXPECT_EQ("R", nameOf(ref));
+      Object back = objectOf(referenceClass, getter, {obj(ref)});
+      EXPECT_EQ(full(targetClass), back.className());
+      EXPECT_TRUE(isEmpty(back));
+    }
+  }
+
   /// The model element behind an object, read as the payload holder of its own class.
   template <class Element>
   static boost::shared_ptr<Element> element(const Object& object) {

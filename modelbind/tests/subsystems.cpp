@@ -181,21 +181,7 @@ TEST_F(Subsystems, RigidFlagIsALogicalFromTheGroupingRead) {
 }
 
 TEST_F(Subsystems, ReferenceOnAnEmptySubsystemGivesAnEmptySubsystemBack) {
-  const std::vector<std::vector<Value>> overloads = {
-      {text("R"), obj(emptyOf("Subsystem")), Value::rows3x3({1, 0, 0, 0, 1, 0, 0, 0, 1}), Value::row(0, 0, 0)},
-      {text("R"), obj(emptyOf("Subsystem"))}};
-  for (int overload = 0; overload < 2; ++overload) {
-    SCOPED_TRACE(overload);
-    CallResult made = call("SubsystemRef", "SubsystemRef", overloads[overload], overload);
-    ASSERT_FALSE(made.raised) << made.error;
-    EXPECT_EQ(1, made.produced);
-    Object ref = made.outputs.at(0).object;
-    EXPECT_FALSE(isEmpty(ref));
-    EXPECT_EQ("R", nameOf(ref));
-    Object back = objectOf("SubsystemRef", "getSubsystem", {obj(ref)});
-    EXPECT_EQ("tavimport.Subsystem", back.className());
-    EXPECT_TRUE(isEmpty(back));
-  }
+  expectReferenceOnEmptyGivesEmptyBack("SubsystemRef", "Subsystem", "getSubsystem", Value::row(0, 0, 0));
 }
 
 TEST_F(Subsystems, SubsystemReferencesShareTheirSubsystemAndKeepThePlacement) {
