@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "exporter/export_fixture.hpp"
+#include "resources/string_texts.hpp"
 
 namespace {
 
@@ -38,30 +39,9 @@ std::string Element(const std::string& element, const std::string& name, const s
   return "<" + element + " name=\"" + name + "\">\n" + body + "</" + element + ">\n";
 }
 
-/// The details of a report entry by string id, as the user reads them.
-std::string Details(UINT id) {
-  const struct {
-    UINT id;
-    const char* text;
-  } details[] = {
-      {17779, "An error occurred while processing constraint of the assembly. The constraint has been ignored."},
-      {17780, "Constraint is not supported. The constraint has been ignored."},
-      {17781,
-       "Constrained components are not resolved. Resolve components and try again. The constraint has been "
-       "ignored."},
-      {17782, "Constraint is not supported. The constraint has been exported as unknown constraint."},
-      {17783, "Constraint geometry is not supported. The constraint geometry has been exported as unknown geometry."},
-  };
-  for (const auto& row : details) {
-    if (row.id == id) return row.text;
-  }
-  ADD_FAILURE() << "no details for " << id;
-  return std::string();
-}
-
 /// One report entry as the add-in writes it for mate "M".
 std::string Entry(const std::string& instances, UINT id) {
-  return "Constrained Instances: " + instances + "\nConstraint Name: M\nError Details: " + Details(id) + "\n" +
+  return "Constrained Instances: " + instances + "\nConstraint Name: M\nError Details: " + StringTextOf(id) + "\n" +
          std::string(81, '-') + "\n";
 }
 

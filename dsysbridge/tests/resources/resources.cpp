@@ -10,35 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "resources/string_texts.hpp"
+
 namespace {
 
 TEST(Resources, StringTableHoldsEachTextAsTheUserReadsIt) {
-  const struct {
-    UINT id;
-    const char* text;
-  } strings[] = {
-      {17776, "Fyrnis Link Error"},
-      {17777, "Only assembly document can be exported."},
-      {17778, "Fyrnis Link (*.xml) |*.xml||"},
-      {17779, "An error occurred while processing constraint of the assembly. The constraint has been ignored."},
-      {17780, "Constraint is not supported. The constraint has been ignored."},
-      {17781,
-       "Constrained components are not resolved. Resolve components and try again. The constraint has been "
-       "ignored."},
-      {17782, "Constraint is not supported. The constraint has been exported as unknown constraint."},
-      {17783, "Constraint geometry is not supported. The constraint geometry has been exported as unknown geometry."},
-      {17784, "Errors occurred while translating one or more SolidWorks assembly constraints."},
-      {17785, "Fyrnis models that you generate from this XML is valid but may not reflect the original assembly."},
-      {17786, "These errors have also been written to the file: "},
-      {17787, "Unknown Resource Identifier 17787"},
-      {17788, "The Fyrnis Import XML file has been saved to the file: "},
-      {17789, "Fyrnis Link Export Complete"},
-      {17790,
-       "Could not start Calvora. Check your Calvora installation. Consult documentation to identify possible "
-       "causes of failure."},
-      {17791, "Unknown Resource Identifier 17791"},
-  };
-  for (const auto& row : strings) EXPECT_EQ(row.text, LoadResourceString(row.id)) << row.id;
+  for (const StringText& row : stringTexts) EXPECT_EQ(row.text, LoadResourceString(row.id)) << row.id;
 }
 
 std::string Utf8(LPCWSTR text) { return win32_testing::toUtf8(text, text ? std::size_t(lstrlenW(text)) : 0); }
