@@ -78,6 +78,13 @@ class CommandTest : public ExportTest {
     return addin;
   }
 
+  /// Exports through the add-in's save-as callback, to the path as the host hands it over.
+  static HRESULT SaveAs(CSldwks2varnApp& addin, const std::string& path) {
+    CComBSTR name;
+    name.Attach(StringToBstr(path));
+    return addin.SaveAsVarnXml(name);
+  }
+
   win32_testing::ScopedEnvironmentVariable noDialogs{"SLDWKS2VARN_NO_MODAL_DIALOGS", std::nullopt};
   calvora_testing::AutoServerStandIn calvora;
   HWND frame = nullptr;

@@ -124,9 +124,7 @@ TEST_F(CommandTest, DriverRoads) {
     CSldwks2varnAppTestAccess::Connect(*addin, sim.application());
     HRESULT result = E_FAIL;
     if (row.start == Start::SaveAs) {
-      CComBSTR name;
-      name.Attach(StringToBstr(path));
-      result = addin->SaveAsVarnXml(name);
+      result = SaveAs(*addin, path);
     } else {
       win32_testing::queueFileDialogAnswer(row.start == Start::Menu
                                                ? std::optional<std::u16string>(win32_testing::toUtf16(path))
@@ -203,8 +201,7 @@ TEST_F(CommandTest, ExportToAWindowsPathWritesItsFilesSideBySideInTheMappedFolde
   // A path taken literally would land in the working folder.
   const ScopedDrivesAndWorkingFolder folders(directory, directory + "work");
   auto addin = Connected();
-  CComBSTR name(u"D:\\out\\robot.xml");
-  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(name));
+  EXPECT_EQ(S_OK, SaveAs(*addin, "D:\\out\\robot.xml"));
 
   const std::string out = directory + "D/out/";
   EXPECT_EQ(std::vector<std::string>({"Link_Default_sldprt.STEP", "robot.xml", "robot_error.txt"}), Entries(out));
@@ -228,9 +225,7 @@ TEST_F(CommandTest, SecondExportWithErrorsRefillsTheSameErrorDialog) {
   Robot model(host);
   UnknownMate(model, host, calvora);
   auto addin = Connected();
-  CComBSTR first;
-  first.Attach(StringToBstr(directory + "robot.xml"));
-  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(first));
+  EXPECT_EQ(S_OK, SaveAs(*addin, directory + "robot.xml"));
   Sldwks2varnErrorDlg* dialog = CSldwks2varnAppTestAccess::ErrorDialog(*addin);
   ASSERT_NE(nullptr, dialog);
   const HWND window = dialog->GetSafeHwnd();
@@ -240,9 +235,7 @@ TEST_F(CommandTest, SecondExportWithErrorsRefillsTheSameErrorDialog) {
   EXPECT_FALSE(IsWindowVisible(window));
 
   model.robot.mate("N", 99, {"Link-2", 3, {0, 2, 0, 0, 0, 1}}, {"Link-1", 3, {1, 0, 0, 0, 0, 1}});
-  CComBSTR second;
-  second.Attach(StringToBstr(directory + "second.xml"));
-  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(second));
+  EXPECT_EQ(S_OK, SaveAs(*addin, directory + "second.xml"));
 
   EXPECT_EQ(dialog, CSldwks2varnAppTestAccess::ErrorDialog(*addin));
   EXPECT_EQ(window, dialog->GetSafeHwnd());
@@ -274,9 +267,7 @@ TEST_F(CommandTest, SaveAsKeepsTheNameUpToItsLastXmlAndEndsItWithXml) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.chosen);
     win32_testing::clearJournals();
-    CComBSTR name;
-    name.Attach(StringToBstr(directory + row.chosen));
-    EXPECT_EQ(S_OK, addin->SaveAsVarnXml(name));
+    EXPECT_EQ(S_OK, SaveAs(*addin, directory + row.chosen));
     EXPECT_EQ(std::vector<Box>({{successCaption, savedTo + directory + row.written + "."}}), Boxes());
     EXPECT_TRUE(std::filesystem::exists(directory + row.written));
     // No save dialog on this road.
@@ -312,9 +303,7 @@ TEST_F(CommandTest, ErrorFileThatCannotBeCreatedIsNotNamedByTheDialog) {
   // A folder where the error file should go: the file cannot be created.
   std::filesystem::create_directories(directory + "robot_error.txt");
   auto addin = Connected();
-  CComBSTR name;
-  name.Attach(StringToBstr(directory + "robot.xml"));
-  EXPECT_EQ(S_OK, addin->SaveAsVarnXml(name));
+  EXPECT_EQ(S_OK, SaveAs(*addin, directory + "robot.xml"));
   Sldwks2varnErrorDlg* dialog = CSldwks2varnAppTestAccess::ErrorDialog(*addin);
   ASSERT_NE(nullptr, dialog);
   EXPECT_EQ(Expand(messageHead, directory + "robot.xml"), ControlText(dialog->GetSafeHwnd(), IDC_ERROR_MESSAGE));
@@ -371,9 +360,7 @@ TEST_F(CommandTest, SettingsReachTheExporter) {
   addin->SetExportCoordinateSystems(1);
   addin->SetCoordinateSystemPrefix("CS_");
   addin->SetGeometryFormat(0);
-  CComBSTR name;
-  name.Attach(StringToBstr(directory + "robot.xml"));
-  addin->SaveAsVarnXml(name);
+  SaveAs(*addin, directory + "robot.xml");
   const std::string xml = ReadFile(directory + "robot.xml");
   EXPECT_NE(std::string::npos, xml.find("<Frame name=\"CS_Top\" uid=\"CS_Top\">"));
   EXPECT_NE(std::string::npos, xml.find("<GeometryFile name=\"Link_Default_sldprt.STL\" type=\"STL\"/>"));
@@ -397,9 +384,7 @@ TEST_F(CommandTest, BusyDelayIsRaisedOnlyForNewerHostsAndThenSetToTheNormalDelay
     win32_testing::setThreadObject(row.threadObject);
     host.setRevision(row.revision);
     auto addin = Connected();
-    CComBSTR name;
-    name.Attach(StringToBstr(directory + "robot.xml"));
-    addin->SaveAsVarnXml(name);
+    SaveAs(*addin, directory + "robot.xml");
     EXPECT_EQ(row.delays, win32_testing::messagePendingDelaysSet());
     EXPECT_EQ(row.delays.empty() ? DWORD(8000) : DWORD(5000), win32_testing::messagePendingDelay());
   }
