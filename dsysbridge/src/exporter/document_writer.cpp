@@ -29,11 +29,11 @@ std::string SwExportAssemblyXML::Export() {
   m_outputDirectory = xmlPathParts.drive + xmlPathParts.directory;
 
   // Through the Windows run time, like the error report, so every file of an export lands in one folder.
-  auto stream = std::make_unique<CrtOutputFileStream>(m_xmlPath.c_str(), std::ios::out | std::ios::binary,
-                                                      _SH_DENYNO);
-  const bool opened = stream->is_open();
-  m_writer = std::make_unique<ImportXmlWriter>(std::unique_ptr<std::ostream>(std::move(stream)), m_xmlPath);
-  if (!opened || !m_writer->IsOpen()) throw CannotWriteText(m_xmlPath);
+  // A file that cannot be opened leaves the stream failed, which the writer takes for not open.
+  m_writer = std::make_unique<ImportXmlWriter>(
+      std::make_unique<CrtOutputFileStream>(m_xmlPath.c_str(), std::ios::out | std::ios::binary, _SH_DENYNO),
+      m_xmlPath);
+  if (!m_writer->IsOpen()) throw CannotWriteText(m_xmlPath);
 
   m_writer->OpenStartTag(vocabulary::FyrnisImportXML);
   m_writer->WriteAttribute("version", vocabulary::FormatVersion);
