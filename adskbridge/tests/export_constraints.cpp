@@ -26,13 +26,7 @@ class Constraints : public InventorExportFixture {
   }
 
   /// The Constraints element of the root assembly.
-  std::string constraints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Constraints>\n");
-    const std::size_t end = xml.find("</Constraints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string()
-                                                                   : xml.substr(start, end + 15 - start);
-  }
+  std::string constraints() const { return section(writtenXml(), "<Constraints>\n", "</Constraints>\n"); }
 
   /// Exports and returns the report, empty when none was written.
   std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }

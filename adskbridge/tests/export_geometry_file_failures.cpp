@@ -54,12 +54,7 @@ class GeometryFileFailures : public InventorExportFixture {
   }
 
   /// The Parts element of the last export.
-  std::string parts() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Parts>\n");
-    const std::size_t end = xml.find("</Parts>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 9 - start);
-  }
+  std::string parts() const { return section(writtenXml(), "<Parts>\n", "</Parts>\n"); }
 };
 
 TEST_F(GeometryFileFailures, AFailedTranslationLeavesItsPartWithoutGeometryFileAndTheExportGoesOn) {

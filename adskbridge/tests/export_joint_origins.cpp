@@ -54,12 +54,7 @@ class JointOrigins : public InventorExportFixture {
     return *static_cast<HostObject*>(joint.value(dispid::Joint_Definition).pdispVal);
   }
 
-  std::string joints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Joints>\n");
-    const std::size_t end = xml.find("</Joints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 10 - start);
-  }
+  std::string joints() const { return section(writtenXml(), "<Joints>\n", "</Joints>\n"); }
 
   /// How many entries of the report carry the text.
   std::size_t reported(const std::string& text) const {

@@ -49,12 +49,7 @@ class Joints : public InventorExportFixture {
     return assembly_.join(topDefinition(), type, u"J:1", base, follower, gap, flip, secondFlip);
   }
 
-  std::string joints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Joints>\n");
-    const std::size_t end = xml.find("</Joints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 10 - start);
-  }
+  std::string joints() const { return section(writtenXml(), "<Joints>\n", "</Joints>\n"); }
 
   std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }
 

@@ -120,6 +120,13 @@ inline ::testing::AssertionResult lacks(const std::string& text, const std::stri
   return ::testing::AssertionFailure() << "unexpected:\n" << piece << "\nin:\n" << text;
 }
 
+/// The text from the first start through the end that follows it, both included; "" when either is missing.
+inline std::string section(const std::string& text, const std::string& start, const std::string& end) {
+  const std::size_t from = text.find(start);
+  const std::size_t to = from == std::string::npos ? std::string::npos : text.find(end, from);
+  return to == std::string::npos ? std::string() : text.substr(from, to + end.size() - from);
+}
+
 /// True when the file was closed by the root's end tag.
 inline bool endsWithRoot(const std::string& xml) {
   const std::string end = "</FyrnisImportXML>\n";
