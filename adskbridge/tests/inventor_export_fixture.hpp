@@ -78,6 +78,12 @@ class InventorExportFixture : public ExportFixture {
 
   std::string writtenXml() const { return fileBytes(onDisk("C:\\out\\Robot.xml")); }
 
+  /// The error report of the last export; "" when none was written.
+  std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }
+
+  /// Removes the error report, so the next case of a table starts without one.
+  void forgetReport() { std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt")); }
+
   /// A plane face at a point with a normal.
   HostObject& planeFace(const Xyz& at, const Xyz& normal) {
     return model_.face(inventor::surfacetype::Plane, &model_.plane(at, normal));
@@ -106,6 +112,20 @@ class InventorExportFixture : public ExportFixture {
   HostObject* root_ = nullptr;
   HostObject* part_ = nullptr;
   HostObject* placed_ = nullptr;
+};
+
+/// Base:1 at the origin and Base:2, of the same part, moved 10 along x: two occurrences to relate, the second in a
+/// frame that is not the assembly's.
+class TwoOccurrencesFixture : public InventorExportFixture {
+ public:
+  void Arrange() override {
+    onePartAssembly();
+    Placement moved;
+    moved.transformation = at(10, 0, 0);
+    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
+  }
+
+  HostObject* other_ = nullptr;
 };
 
 /// Passes when the text holds the piece; shows the text when not.
