@@ -68,12 +68,22 @@ class InventorExportFixture : public ExportFixture {
   /// Builds what each case of a test starts from; a table of cases calls it again per case.
   virtual void Arrange() {}
 
-  /// Runs an export to C:\out\Robot.xml; what it threw, as thrownText gives it.
-  std::u16string exportTo(int format = 1, const char16_t* xmlPath = u"C:\\out\\Robot.xml") {
+  /// Runs an export to the path in the geometry format; whatever ends it is thrown on.
+  void runExport(int format, const char16_t* xmlPath) {
     ProbeExport exporter(&host_.application());
     exporter.SetOutputXmlPath(xmlPath);
     exporter.SetGeometryFormat(format);
-    return thrownText([&] { exporter.Export(); });
+    exporter.Export();
+  }
+
+  /// Runs an export to C:\out\Robot.xml; what it threw, as thrownText gives it.
+  std::u16string exportTo(int format = 1, const char16_t* xmlPath = u"C:\\out\\Robot.xml") {
+    return thrownText([&] { runExport(format, xmlPath); });
+  }
+
+  /// Runs an export to C:\out\Robot.xml; what ended it, also a COM error, as thrownOrRaised gives it.
+  std::u16string exportEnding(int format = 1) {
+    return thrownOrRaised([&] { runExport(format, u"C:\\out\\Robot.xml"); });
   }
 
   std::string writtenXml() const { return fileBytes(onDisk("C:\\out\\Robot.xml")); }
