@@ -258,7 +258,7 @@ void RunBatchExport(BatchExportContext& context, const std::string& batchPath) {
   if (!ReadBatchFile(context, batchPath)) writeEntry(errors, "Batch file " + batchPath + " not found.");
 
   CComPtr<IDispatch> documents;
-  if (FAILED(HostGetObject(context.application, dispid::Application_Documents, &documents)) || !documents) {
+  if (FAILED(HostGetObject(context.application, dispid::Application_Documents, &documents))) {
     writeEntry(errors, "get_Documents failed.");
     return;
   }

@@ -73,7 +73,7 @@ void ExportAssemblyXML::ExportCreated() {
   writer->WriteAttribute("on", std::string(date) + "||" + time);
   writer->WriteAttribute("using", vocabulary::LinkVersion);
   CComPtr<IDispatch> version;
-  if (SUCCEEDED(HostGetObject(application, dispid::Application_SoftwareVersion, &version)) && version) {
+  if (SUCCEEDED(HostGetObject(application, dispid::Application_SoftwareVersion, &version))) {
     CString versionText;
     HostGetText(version, dispid::SoftwareVersion_VersionText, &versionText);
     writer->WriteAttribute("from", "Autodesk Inventor " + narrow(versionText));

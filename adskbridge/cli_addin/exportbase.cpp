@@ -731,7 +731,7 @@ double ExportBase::GetConstraintOffset(int objectType, IDispatch* constraint) {
     const CComPtr<IDispatch> first = queryInterface(constraint, *row.iid);
     const CComPtr<IDispatch> typed = first ? first : queryInterface(constraint, *row.alternateIid);
     CComPtr<IDispatch> parameter;
-    if (!typed || FAILED(HostGetObject(typed, row.offsetParameter, &parameter)) || !parameter) return 0.0;
+    if (!typed || FAILED(HostGetObject(typed, row.offsetParameter, &parameter))) return 0.0;
     return GetParameterValue(parameter);
   }
   throw std::string("Unsupported constraint type for getting offset.");

@@ -69,17 +69,14 @@ const char kCompanionNotCarried[] = "Carrying a concentric constraint's geometry
 
 void ExportAssemblyXML::ExportConstraints(IDispatch* definition) {
   CComPtr<IDispatch> constraints;
-  if (FAILED(HostGetObject(definition, dispid::AssemblyComponentDefinition_Constraints, &constraints)) ||
-      !constraints) {
-    return;
-  }
+  if (FAILED(HostGetObject(definition, dispid::AssemblyComponentDefinition_Constraints, &constraints))) return;
   writer->WriteStartTag(vocabulary::Constraints);
   writer->WriteContent(vocabulary::Constraints, [&] {
     LONG count = 0;
     HostGetCount(constraints, &count);
     for (LONG index = 1; index <= count; ++index) {
       CComPtr<IDispatch> constraint;
-      if (SUCCEEDED(HostGetItem(constraints, index, &constraint)) && constraint) ExportConstraint(constraint);
+      if (SUCCEEDED(HostGetItem(constraints, index, &constraint))) ExportConstraint(constraint);
     }
   });
 }

@@ -44,10 +44,8 @@ void ExportAssemblyXML::ExportAssemblies() {
         continue;
       }
       CComPtr<IDispatch> assemblyDefinition;
-      if (definition) {
-        definition->QueryInterface(inventor::IID_AssemblyComponentDefinition,
-                                   reinterpret_cast<void**>(&assemblyDefinition));
-      }
+      definition->QueryInterface(inventor::IID_AssemblyComponentDefinition,
+                                 reinterpret_cast<void**>(&assemblyDefinition));
       if (!assemblyDefinition) {
         INVENTOR_DEBUG_LOG(GetOccurrenceName(occurrence) + "  is not a AssemblyComponentDefinition");
         continue;
@@ -58,10 +56,7 @@ void ExportAssemblyXML::ExportAssemblies() {
         continue;
       }
       CComPtr<IDispatch> assemblyDocumentOfDefinition;
-      if (document) {
-        document->QueryInterface(inventor::IID_AssemblyDocument,
-                                 reinterpret_cast<void**>(&assemblyDocumentOfDefinition));
-      }
+      document->QueryInterface(inventor::IID_AssemblyDocument, reinterpret_cast<void**>(&assemblyDocumentOfDefinition));
       ExportAssembly(assemblyDocumentOfDefinition, assemblyDefinition);
     }
   });
@@ -121,7 +116,7 @@ void ExportAssemblyXML::ExportMassProperties(IDispatch* massProperties) {
       writer->WriteDoubleElement(vocabulary::Mass, mass * massFactor);
     }
     CComPtr<IDispatch> centre;
-    if (SUCCEEDED(HostGetObject(massProperties, dispid::MassProperties_CenterOfMass, &centre)) && centre) {
+    if (SUCCEEDED(HostGetObject(massProperties, dispid::MassProperties_CenterOfMass, &centre))) {
       Vec3 at;
       GetPoint(centre, at);
       writer->WriteTripleElement(vocabulary::CenterOfMass, zeroIfTiny(at.x) * lengthFactor,

@@ -144,9 +144,7 @@ HRESULT ExportAssemblyXML::ExportInstance(IDispatch* occurrence, IDispatch* pare
       INVENTOR_LOG_AND_THROW("  get_SubOccurrences");
     }
     CComPtr<IDispatch> enumerator;
-    if (subOccurrences) {
-      subOccurrences->QueryInterface(inventor::IID_OccurrenceEnumerator, reinterpret_cast<void**>(&enumerator));
-    }
+    subOccurrences->QueryInterface(inventor::IID_OccurrenceEnumerator, reinterpret_cast<void**>(&enumerator));
     if (enumerator) ExportInstances(enumerator, occurrence, list);
   });
   return S_OK;

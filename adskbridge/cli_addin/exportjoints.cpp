@@ -295,14 +295,14 @@ class HostGeometry {
 void ExportAssemblyXML::ExportJoints(IDispatch* definition) {
   if (hostMajorVersion < kFirstVersionWithJoints) return;
   CComPtr<IDispatch> joints;
-  if (FAILED(HostGetObject(definition, dispid::AssemblyComponentDefinition_Joints, &joints)) || !joints) return;
+  if (FAILED(HostGetObject(definition, dispid::AssemblyComponentDefinition_Joints, &joints))) return;
   writer->WriteStartTag(vocabulary::Joints);
   writer->WriteContent(vocabulary::Joints, [&] {
     LONG count = 0;
     HostGetCount(joints, &count);
     for (LONG index = 1; index <= count; ++index) {
       CComPtr<IDispatch> joint;
-      if (SUCCEEDED(HostGetItem(joints, index, &joint)) && joint) ExportJoint(joint);
+      if (SUCCEEDED(HostGetItem(joints, index, &joint))) ExportJoint(joint);
     }
   });
 }
@@ -321,7 +321,7 @@ void ExportAssemblyXML::ExportJoint(IDispatch* joint) {
   const char* failure = nullptr;
   if (FAILED(HostGetText(joint, dispid::Joint_Name, &name))) {
     failure = "Get joint name failed.";
-  } else if (FAILED(HostGetObject(joint, dispid::Joint_Definition, &definition)) || !definition) {
+  } else if (FAILED(HostGetObject(joint, dispid::Joint_Definition, &definition))) {
     failure = "Get joint definition failed.";
   } else if (FAILED(HostGetLong(definition, dispid::JointDefinition_JointType, &type))) {
     failure = "Get joint type failed.";
@@ -416,7 +416,7 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   if (isExactly(a, 0, 0, 0)) a = Vec3{0, -1, 0};
   Vec3 r;
   CComPtr<IDispatch> alignment;
-  if (HostGetObject(definition, members.alignment, &alignment) == S_OK && alignment) {
+  if (HostGetObject(definition, members.alignment, &alignment) == S_OK) {
     Vec3 unused;
     r = carried(alignment, unused, nullptr);
   } else {

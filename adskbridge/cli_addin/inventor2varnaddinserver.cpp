@@ -109,7 +109,7 @@ void deleteOldPopups(IDispatch* controls, BSTR commandBarName) {
   if (FAILED(HostGetCount(controls, &count))) return;
   for (LONG index = count; index >= 1; --index) {
     CComPtr<IDispatch> control;
-    if (FAILED(HostGetItem(controls, index, &control)) || !control) continue;
+    if (FAILED(HostGetItem(controls, index, &control))) continue;
     CComVariant name;
     if (FAILED(HostGet(control, dispid::CommandBarControl_InternalName, &name)) || name.vt != VT_BSTR) continue;
     if (VarBstrCmp(name.bstrVal, commandBarName, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ) {
@@ -380,7 +380,7 @@ HRESULT CInventor2VarnAddInServer::OnCommandBarsEvent(IDispatch* commandBars, ID
   for (LONG index = 1; index <= count; ++index) {
     CComPtr<IDispatch> item;
     hr = HostGetItem(commandBars, index, &item);
-    if (FAILED(hr) || !item) continue;
+    if (FAILED(hr)) continue;
     CComPtr<IDispatch> bar;
     if (FAILED(item->QueryInterface(inventor::IID_CommandBar, reinterpret_cast<void**>(&bar))) || !bar) continue;
     CComVariant name;

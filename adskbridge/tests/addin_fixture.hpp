@@ -35,6 +35,18 @@ inline std::ostream& operator<<(std::ostream& out, const LogLine& line) {
 inline const char* const kServerSource = "adskbridge/cli_addin/inventor2varnaddinserver";
 inline const char* const kHandlerSource = "adskbridge/cli_addin/commandhandler";
 
+/// Checks that an add-in server let go of every reference the host gave it and of every event subscription: each
+/// event source is held by the host alone.
+inline void expectLetGo(inventor_testing::Host& host, inventor_testing::AddInHost& addIn) {
+  EXPECT_EQ(0, host.outstandingReferences());
+  EXPECT_EQ(0, host.overReleases());
+  EXPECT_EQ(1, addIn.applicationEvents().references());
+  EXPECT_EQ(1, addIn.userInterfaceEvents().references());
+  for (const inventor_testing::ButtonDefinitionRecord& definition : addIn.buttonDefinitions()) {
+    EXPECT_EQ(1, definition.events->references());
+  }
+}
+
 class AddInTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,13 +70,7 @@ class AddInTest : public ::testing::Test {
     std::remove(logPath_.c_str());
     rmdir(folder_.c_str());
     win32_testing::resetFaults();
-    EXPECT_EQ(0, host_.outstandingReferences());
-    EXPECT_EQ(0, host_.overReleases());
-    EXPECT_EQ(1, addIn_.applicationEvents().references());
-    EXPECT_EQ(1, addIn_.userInterfaceEvents().references());
-    for (const inventor_testing::ButtonDefinitionRecord& definition : addIn_.buttonDefinitions()) {
-      EXPECT_EQ(1, definition.events->references());
-    }
+    expectLetGo(host_, addIn_);
     addInOwner_.reset();
     hostOwner_.reset();  // the host's own texts go with it
     EXPECT_EQ(strings_, win32_testing::liveStringCount());

@@ -13,16 +13,12 @@
 namespace {
 
 using addin_testing::AddInTest;
+using addin_testing::expectLetGo;
+using addin_testing::kServerSource;
 using addin_testing::LogLine;
 using inventor_testing::AddInHost;
 
 using HandlerCreation = AddInTest;
-
-std::vector<std::string> messagesOf(const std::vector<LogLine>& lines) {
-  std::vector<std::string> messages;
-  for (const LogLine& line : lines) messages.push_back(line.message);
-  return messages;
-}
 
 TEST_F(HandlerCreation, EachHandlerThatCannotBeMadeEndsTheActivationWithItsLine) {
   struct Case {
@@ -43,7 +39,7 @@ TEST_F(HandlerCreation, EachHandlerThatCannotBeMadeEndsTheActivationWithItsLine)
     server->AddRef();
     win32_testing::injectFailure("CComObject::CreateInstance", E_OUTOFMEMORY, c.creation);
     EXPECT_EQ(E_OUTOFMEMORY, server->Activate(&addIn->site(), VARIANT_TRUE));
-    EXPECT_EQ((std::vector<std::string>{c.logged, "  BuildUI failed."}), messagesOf(logLines()));
+    EXPECT_EQ((std::vector<LogLine>{{kServerSource, c.logged}, {kServerSource, "  BuildUI failed."}}), logLines());
     // The handlers made before keep their buttons; no category, bar or subscription follows.
     EXPECT_EQ(std::size_t(c.creation - 1), addIn->buttonDefinitions().size());
     EXPECT_TRUE(addIn->categories().empty());
@@ -51,10 +47,7 @@ TEST_F(HandlerCreation, EachHandlerThatCannotBeMadeEndsTheActivationWithItsLine)
     EXPECT_EQ(S_OK, server->Deactivate());
     server->Release();
     win32_testing::resetFaults();
-    EXPECT_EQ(0, host->outstandingReferences());
-    EXPECT_EQ(0, host->overReleases());
-    EXPECT_EQ(1, addIn->applicationEvents().references());
-    for (const auto& definition : addIn->buttonDefinitions()) EXPECT_EQ(1, definition.events->references());
+    expectLetGo(*host, *addIn);
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 namespace dispid = inventor::dispid;
 using addin_testing::AddInTest;
+using addin_testing::expectLetGo;
 using addin_testing::kHandlerSource;
 using addin_testing::kServerSource;
 using addin_testing::LogLine;
@@ -344,11 +345,7 @@ TEST_F(AddInServer, EachFailingActivationStepEndsItWithItsLogLine) {
     EXPECT_EQ(S_OK, server->Deactivate());
     server->Release();
     win32_testing::resetFaults();
-    EXPECT_EQ(0, host->outstandingReferences());
-    EXPECT_EQ(0, host->overReleases());
-    EXPECT_EQ(1, addIn->applicationEvents().references());
-    EXPECT_EQ(1, addIn->userInterfaceEvents().references());
-    for (const auto& definition : addIn->buttonDefinitions()) EXPECT_EQ(1, definition.events->references());
+    expectLetGo(*host, *addIn);
   }
 }
 

@@ -16,28 +16,13 @@ namespace objecttype = inventor::objecttype;
 namespace surfacetype = inventor::surfacetype;
 namespace curvetype = inventor::curvetype;
 
-class ConcentricCompanion : public InventorExportFixture {
+class ConcentricCompanion : public TwoOccurrencesFixture {
  public:
-  void Arrange() override {
-    onePartAssembly();
-    Placement moved;
-    moved.transformation = at(10, 0, 0);
-    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
-  }
-
-  std::string constraints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Constraints>\n");
-    const std::size_t end = xml.find("</Constraints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string()
-                                                                   : xml.substr(start, end + 15 - start);
-  }
+  std::string constraints() const { return section(writtenXml(), "<Constraints>\n", "</Constraints>\n"); }
 
   static HostObject& pathOf(HostObject& occurrence) {
     return *static_cast<HostObject*>(occurrence.value(dispid::Occurrence_OccurrencePath).pdispVal);
   }
-
-  HostObject* other_ = nullptr;
 };
 
 const std::string firstPlane =

@@ -16,33 +16,15 @@ namespace curvetype = inventor::curvetype;
 
 const std::string rule(81, '-');
 
-class Constraints : public InventorExportFixture {
+class Constraints : public TwoOccurrencesFixture {
  public:
-  void Arrange() override {
-    onePartAssembly();
-    Placement moved;
-    moved.transformation = at(10, 0, 0);
-    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
-  }
-
   /// The Constraints element of the root assembly.
-  std::string constraints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Constraints>\n");
-    const std::size_t end = xml.find("</Constraints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string()
-                                                                   : xml.substr(start, end + 15 - start);
-  }
-
-  /// Exports and returns the report, empty when none was written.
-  std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }
+  std::string constraints() const { return section(writtenXml(), "<Constraints>\n", "</Constraints>\n"); }
 
   HostObject& constrain(LONG type, HostObject* entityOne, HostObject* entityTwo, double offset = 0.0,
                         const char16_t* name = u"C:1") {
     return assembly_.constrain(topDefinition(), type, name, placed_, entityOne, other_, entityTwo, offset);
   }
-
-  HostObject* other_ = nullptr;
 };
 
 std::string geometry(const char* type, const char* uid, const char* position, const char* axis) {
@@ -87,7 +69,7 @@ TEST_F(Constraints, EachKindGetsItsElementAndNoNumberForItsOffset) {
                        : "",
               report())
         << c.element;
-    std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
+    forgetReport();
   }
 }
 

@@ -14,12 +14,7 @@ class Definitions : public InventorExportFixture {
   }
 
   /// The Part element of the last export.
-  std::string part() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Part ");
-    const std::size_t end = xml.find("</Part>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 8 - start);
-  }
+  std::string part() const { return section(writtenXml(), "<Part ", "</Part>\n"); }
 };
 
 TEST_F(Definitions, MassPropertiesKeepTheMassAndZeroTinyCentresAndMoments) {

@@ -6,7 +6,6 @@
 #include <comdef.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <utility>
@@ -66,20 +65,6 @@ TEST(HostObjectReads, SuccessWithoutAnObjectIsAFailedReadUnlessNoObjectIsAnAnswe
   EXPECT_EQ(0, host.outstandingReferences());
 }
 
-/// What ends an export: "" when it completed, "message:" + a string-table message, "failure:" + a failure text,
-/// "com:" + the HRESULT of a COM error.
-std::u16string exportEnding(Host& host, const char16_t* xmlPath) {
-  ProbeExport exporter(&host.application());
-  exporter.SetOutputXmlPath(xmlPath);
-  try {
-    return thrownText([&] { exporter.Export(); });
-  } catch (const _com_error& error) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", unsigned(error.Error()));
-    return u"com:" + win32_testing::toUtf16(text);
-  }
-}
-
 /// An assembly whose export makes every kind of object read: parts, a sub-assembly, a part with its own geometry
 /// and a body, mass properties, a constraint with an offset between two faces, and a joint whose base origin lies
 /// between two faces and whose follower origin is moved by an offset and a reference plane.
@@ -130,8 +115,6 @@ class EmptyObjects : public InventorExportFixture {
 
   HostObject& jointDefinition() { return held(*joint_, dispid::Joint_Definition); }
 
-  std::u16string exportIt() { return exportEnding(host_, u"C:\\out\\Robot.xml"); }
-
   HostObject* arm_ = nullptr;
   HostObject* armOccurrence_ = nullptr;
   HostObject* link_ = nullptr;
@@ -145,7 +128,7 @@ class EmptyObjects : public InventorExportFixture {
 };
 
 TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
-  ASSERT_EQ(u"", exportIt());
+  ASSERT_EQ(u"", exportEnding());
   ASSERT_TRUE(logLines().empty()) << logMessages()[0];
 
   enum class Ending { Thrown, Logged, ComError };
@@ -266,7 +249,7 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
     c.answerNothing(*this);
     CloseDebugLog();  // the next line starts the log anew
     std::filesystem::remove(onDisk("C:\\out\\Robot.xml"));
-    const std::u16string ending = exportIt();
+    const std::u16string ending = exportEnding();
     switch (c.ending) {
       case Ending::Thrown:
         EXPECT_EQ(u"failure:" + win32_testing::toUtf16(c.text), ending);
@@ -297,7 +280,7 @@ TEST_F(EmptyObjects, NoReadAnsweringNothingBreaksTheExport) {
   std::set<Read> reads[2];
   for (std::set<Read>& made : reads) {
     host_.clearJournal();
-    ASSERT_EQ(u"", exportIt());
+    ASSERT_EQ(u"", exportEnding());
     for (const inventor_testing::Call& call : host_.journal()) {
       if (call.flags & DISPATCH_PROPERTYGET) made.insert({call.object, call.id});
     }
@@ -314,7 +297,7 @@ TEST_F(EmptyObjects, NoReadAnsweringNothingBreaksTheExport) {
     object.answerNothing(read.second);
     CloseDebugLog();
     std::filesystem::remove(onDisk("C:\\out\\Robot.xml"));
-    const std::u16string ending = exportIt();  // a crash or an exception of another kind fails the test here
+    const std::u16string ending = exportEnding();  // a crash or an exception of another kind fails the test here
     object.clearFailures();
     const std::string xml = writtenXml();
     if (!xml.empty()) {

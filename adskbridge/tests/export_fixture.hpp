@@ -4,12 +4,14 @@
 // read back, and checks that nothing the exporter took from the host or the
 // Windows layer outlives a test.
 
+#include <comdef.h>
 #include <gtest/gtest.h>
 #include <inventor_testing/model.hpp>
 #include <win32_testing/controls.hpp>
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +140,18 @@ std::u16string thrownText(Call&& call) {
     return u"failure:" + win32_testing::toUtf16(failure);
   }
   return std::u16string();
+}
+
+/// What a call threw, as thrownText gives it, or "com:" + the HRESULT, in hexadecimal, of a COM error it raised.
+template <class Call>
+std::u16string thrownOrRaised(Call&& call) {
+  try {
+    return thrownText(call);
+  } catch (const _com_error& error) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%08x", unsigned(error.Error()));
+    return u"com:" + win32_testing::toUtf16(code);
+  }
 }
 
 }  // namespace export_testing

@@ -3,9 +3,6 @@
 // on; failures of the host around the translator are thrown, raised as COM
 // errors where the host raises, and never cached.
 
-#include <comdef.h>
-
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -16,18 +13,6 @@ namespace {
 using namespace export_testing;
 using inventor_testing::Access;
 using inventor_testing::Arguments;
-
-/// What a call threw: a message, a failure text, a COM error with its HRESULT in hexadecimal, or nothing.
-template <class Call>
-std::u16string thrownOrRaised(Call&& call) {
-  try {
-    return thrownText(call);
-  } catch (const _com_error& error) {
-    char code[16];
-    std::snprintf(code, sizeof code, "%08x", unsigned(error.Error()));
-    return u"com:" + win32_testing::toUtf16(code);
-  }
-}
 
 class GeometryFileFailures : public InventorExportFixture {
  public:
@@ -54,12 +39,7 @@ class GeometryFileFailures : public InventorExportFixture {
   }
 
   /// The Parts element of the last export.
-  std::string parts() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Parts>\n");
-    const std::size_t end = xml.find("</Parts>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 9 - start);
-  }
+  std::string parts() const { return section(writtenXml(), "<Parts>\n", "</Parts>\n"); }
 };
 
 TEST_F(GeometryFileFailures, AFailedTranslationLeavesItsPartWithoutGeometryFileAndTheExportGoesOn) {
@@ -155,10 +135,7 @@ TEST_F(GeometryFileFailures, HostFailuresAroundTheTranslatorAreThrownOrRaisedAnd
 TEST_F(GeometryFileFailures, ARaisedTranslatorFailureEndsTheExportWithEveryElementClosed) {
   onePartAssembly();
   assembly_.translator(true).fail(dispid::TranslatorAddIn_CanSave, E_FAIL);
-  ProbeExport exporter(&host_.application());
-  exporter.SetOutputXmlPath(u"C:\\out\\Robot.xml");
-  exporter.SetGeometryFormat(1);
-  EXPECT_EQ(u"com:80004005", thrownOrRaised([&] { exporter.Export(); }));
+  EXPECT_EQ(u"com:80004005", exportEnding());
   const std::string xml = writtenXml();
   EXPECT_TRUE(holds(xml, "<PartFile name=\"Base.ipt\" type=\"Inventor Part\"/>\n</Part>\n</Parts>\n"
                          "</FyrnisImportXML>\n"));

@@ -6,90 +6,28 @@
 #include <algorithm>
 #include <functional>
 
-#include "inventor_export_fixture.hpp"
+#include "joint_fixture.hpp"
 
 namespace {
 
 using namespace export_testing;
 
-constexpr LONG kRevolute = 102402;
-constexpr LONG kBetweenTwoFaces = 106499;
-constexpr LONG kOffsets = 106498;
-const char* const identity = "1 0 0 0 1 0 0 0 1";
-
 enum class Side { Base, Follower };
 
-class JointOrigins : public InventorExportFixture {
+class JointOrigins : public JointFixture {
  public:
-  /// Base:1 at the origin and Base:2 moved 10 along x, so the follower's occurrence frame is not the assembly's.
-  void Arrange() override {
-    onePartAssembly();
-    Placement moved;
-    moved.transformation = at(10, 0, 0);
-    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
-  }
-
-  HostObject& axis(const Xyz& at, const Xyz& direction) { return model_.workAxis(&model_.line(at, direction)); }
-
-  /// A base end on Base:1 with origin (1, 2, 3) and a follower end on Base:2 with origin (10, 0, 0), both along z;
-  /// the follower is aligned with x, so both frames have the identity rotation.
-  JointEnd baseEnd() {
-    JointEnd end;
-    end.occurrence = placed_;
-    end.originPoint = {1, 2, 3};
-    end.originGeometry = &axis({0, 0, 0}, {0, 0, 1});
-    return end;
-  }
-  JointEnd followerEnd() {
-    JointEnd end;
-    end.occurrence = other_;
-    end.originPoint = {10, 0, 0};
-    end.originGeometry = &axis({10, 0, 0}, {0, 0, 1});
-    end.alignment = &axis({10, 0, 0}, {1, 0, 0});
-    return end;
-  }
-
   /// The definition of a joint made by join.
   static HostObject& definitionOf(HostObject& joint) {
     return *static_cast<HostObject*>(joint.value(dispid::Joint_Definition).pdispVal);
   }
-
-  std::string joints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Joints>\n");
-    const std::size_t end = xml.find("</Joints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 10 - start);
-  }
-
-  /// How many entries of the report carry the text.
-  std::size_t reported(const std::string& text) const {
-    const std::string report = fileBytes(onDisk("C:\\out\\Robot_error.txt"));
-    std::size_t count = 0;
-    for (std::size_t at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) ++count;
-    return count;
-  }
-
-  void forgetReport() { std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt")); }
-
-  HostObject* other_ = nullptr;
 };
-
-/// A frame element: its path and, unless cut short, its placement.
-std::string frame(const char* element, const char* uid, const char* translation) {
-  std::string text = std::string("<") + element + ">\n<InstancePath>\n<Uid>" + uid + "</Uid>\n</InstancePath>\n";
-  if (translation) {
-    text += std::string("<Transform>\n<Rotation>") + identity + "</Rotation>\n<Translation>" + translation +
-            "</Translation>\n</Transform>\n";
-  }
-  return text + "</" + element + ">\n";
-}
 
 std::string revolute(const std::string& frames) {
   return "<Joints>\n<Revolute name=\"J:1\">\n" + frames + "</Revolute>\n</Joints>\n";
 }
 
-const std::string wholeBase = frame("BaseFrame", "Base:1", "1 2 3");
-const std::string wholeFollower = frame("FollowerFrame", "Base:2", "10 0 0");
+const std::string wholeBase = frame("BaseFrame", "Base:1", identity, "1 2 3");
+const std::string wholeFollower = frame("FollowerFrame", "Base:2", identity, "10 0 0");
 
 TEST_F(JointOrigins, FollowerOriginMovesOntoTheMidPlaneOfItsOwnFaces) {
   struct Case {
@@ -111,7 +49,7 @@ TEST_F(JointOrigins, FollowerOriginMovesOntoTheMidPlaneOfItsOwnFaces) {
     follower.faces = {&planeFace(c.firstAt, c.firstNormal), &planeFace(c.secondAt, c.secondNormal)};
     assembly_.join(topDefinition(), kRevolute, u"J:1", baseEnd(), follower);
     EXPECT_EQ(c.reports > 0, !exportTo().empty()) << c.name;
-    EXPECT_EQ(revolute(wholeBase + frame("FollowerFrame", "Base:2", c.origin)), joints()) << c.name;
+    EXPECT_EQ(revolute(wholeBase + frame("FollowerFrame", "Base:2", identity, c.origin)), joints()) << c.name;
     EXPECT_EQ(c.reports, reported("\"Between Two Faces\"")) << c.name;
     forgetReport();
   }
@@ -152,7 +90,8 @@ TEST_F(JointOrigins, FollowerOriginMovesByItsOwnOffsets) {
     base.secondOffset = &assembly_.parameter(100);
     assembly_.join(topDefinition(), kRevolute, u"J:1", base, follower);
     exportTo();
-    EXPECT_EQ(revolute(frame("BaseFrame", "Base:1", "101 102 3") + frame("FollowerFrame", "Base:2", c.origin)),
+    EXPECT_EQ(revolute(frame("BaseFrame", "Base:1", identity, "101 102 3") +
+                       frame("FollowerFrame", "Base:2", identity, c.origin)),
               joints())
         << c.name;
     EXPECT_EQ(c.reports, reported("Cannot process joint origin offset")) << c.name;
@@ -172,9 +111,9 @@ TEST_F(JointOrigins, FrameLevelReadsLeaveOutOrCutShortOnlyTheirFrame) {
       {"type in the base frame", "Get joint type failed.", Side::Base, revolute(wholeFollower)},
       {"type in the follower frame", "Get joint type failed.", Side::Follower, revolute(wholeBase)},
       {"first base face", "Get joint face collection 1 failed.", Side::Base,
-       revolute(frame("BaseFrame", "Base:1", nullptr) + wholeFollower)},
+       revolute(frame("BaseFrame", "Base:1", nullptr, nullptr) + wholeFollower)},
       {"first follower face", "Get joint face collection 1 failed.", Side::Follower,
-       revolute(wholeBase + frame("FollowerFrame", "Base:2", nullptr))},
+       revolute(wholeBase + frame("FollowerFrame", "Base:2", nullptr, nullptr))},
   };
   for (const Case& c : cases) {
     Arrange();

@@ -2,7 +2,7 @@
 // follower frames, built from origin, alignment, flips, gap, offsets and
 // faces; what is left out, cut short or reported.
 
-#include "inventor_export_fixture.hpp"
+#include "joint_fixture.hpp"
 
 namespace {
 
@@ -11,66 +11,16 @@ namespace surfacetype = inventor::surfacetype;
 
 const std::string rule(81, '-');
 constexpr LONG kWeld = 102401;
-constexpr LONG kRevolute = 102402;
 constexpr LONG kPrismatic = 102403;
 constexpr LONG kUnknown = 102407;
 
-class Joints : public InventorExportFixture {
+class Joints : public JointFixture {
  public:
-  void Arrange() override {
-    onePartAssembly();
-    Placement moved;
-    moved.transformation = at(10, 0, 0);
-    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
-  }
-
-  /// An axis entity through a point.
-  HostObject& axis(const Xyz& at, const Xyz& direction) { return model_.workAxis(&model_.line(at, direction)); }
-
-  /// A base end on Base:1 and a follower end on Base:2, both along z unless changed.
-  JointEnd baseEnd() {
-    JointEnd end;
-    end.occurrence = placed_;
-    end.originPoint = {1, 2, 3};
-    end.originGeometry = &axis({0, 0, 0}, {0, 0, 1});
-    return end;
-  }
-  JointEnd followerEnd() {
-    JointEnd end;
-    end.occurrence = other_;
-    end.originPoint = {10, 0, 0};
-    end.originGeometry = &axis({10, 0, 0}, {0, 0, 1});
-    end.alignment = &axis({10, 0, 0}, {1, 0, 0});
-    return end;
-  }
-
   HostObject& join(LONG type, const JointEnd& base, const JointEnd& follower, HostObject* gap = nullptr,
                    bool flip = false, bool secondFlip = false) {
     return assembly_.join(topDefinition(), type, u"J:1", base, follower, gap, flip, secondFlip);
   }
-
-  std::string joints() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Joints>\n");
-    const std::size_t end = xml.find("</Joints>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 10 - start);
-  }
-
-  std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }
-
-  HostObject* other_ = nullptr;
 };
-
-std::string frame(const char* element, const char* uid, const char* rotation, const char* translation) {
-  std::string text = std::string("<") + element + ">\n<InstancePath>\n<Uid>" + uid + "</Uid>\n</InstancePath>\n";
-  if (rotation) {
-    text += std::string("<Transform>\n<Rotation>") + rotation + "</Rotation>\n<Translation>" + translation +
-            "</Translation>\n</Transform>\n";
-  }
-  return text + "</" + element + ">\n";
-}
-
-const char* const identity = "1 0 0 0 1 0 0 0 1";
 
 TEST_F(Joints, OnlyHostsFromVersion20HaveJoints) {
   join(kRevolute, baseEnd(), followerEnd());
@@ -104,7 +54,7 @@ TEST_F(Joints, EachKindGetsItsElementWithBothFrames) {
                                  : std::string(),
               report())
         << c.element;
-    std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
+    forgetReport();
   }
 }
 
@@ -192,13 +142,13 @@ TEST_F(Joints, OriginsMoveOntoTheMidPlaneBetweenParallelFaces) {
   for (const Case& c : cases) {
     Arrange();
     JointEnd base = baseEnd();
-    base.originKind = 106499;
+    base.originKind = kBetweenTwoFaces;
     base.faces = {&planeFace({0, 0, 0}, {0, 0, 1}), &planeFace({0, 0, 4}, c.secondNormal)};
     join(kRevolute, base, followerEnd());
     exportTo();
     EXPECT_TRUE(holds(joints(), frame("BaseFrame", "Base:1", identity, c.origin))) << c.origin;
     EXPECT_EQ(c.reported, report().find("\"Between Two Faces\"") != std::string::npos) << c.origin;
-    std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
+    forgetReport();
   }
 }
 
@@ -233,19 +183,13 @@ TEST_F(Joints, OffsetsMoveTheOriginOrAreReported) {
   for (const Case& c : cases) {
     Arrange();
     JointEnd base = baseEnd();
-    base.originKind = 106498;
+    base.originKind = kOffsets;
     c.arrange(*this, base);
     join(kRevolute, base, followerEnd());
     exportTo();
     EXPECT_TRUE(holds(joints(), frame("BaseFrame", "Base:1", identity, c.origin))) << c.name;
-    const std::string text = report();
-    std::size_t reports = 0;
-    for (std::size_t at = text.find("Cannot process joint origin offset"); at != std::string::npos;
-         at = text.find("Cannot process joint origin offset", at + 1)) {
-      ++reports;
-    }
-    EXPECT_EQ(c.reports, reports) << c.name;
-    std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
+    EXPECT_EQ(c.reports, reported("Cannot process joint origin offset")) << c.name;
+    forgetReport();
   }
 }
 
@@ -276,7 +220,7 @@ TEST_F(Joints, JointsThatCannotBeReadAreLeftOutAndReported) {
                   "\r\nError Details: " + c.logged + "\r\n" + rule + "\r\n\r\n",
               report())
         << c.logged;
-    std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt"));
+    forgetReport();
   }
   Arrange();
   join(kRevolute, baseEnd(), followerEnd()).property(dispid::Joint_Suppressed, true);
@@ -311,11 +255,11 @@ TEST_F(Joints, FramesThatCannotBeReadAreLeftOutOrCutShort) {
        },
        true},
       {"Get joint origin referenced faces failed.",
-       [](Joints&, JointEnd& base) { base.originKind = 106499; },
+       [](Joints&, JointEnd& base) { base.originKind = kBetweenTwoFaces; },
        [](Joints&, HostObject&) {}, true},
       {"Get joint face collection 2 failed.",
        [](Joints& t, JointEnd& base) {
-         base.originKind = 106499;
+         base.originKind = kBetweenTwoFaces;
          base.faces = {&t.planeFace({0, 0, 0}, {0, 0, 1})};
        },
        [](Joints&, HostObject&) {}, true},
@@ -386,11 +330,11 @@ TEST_F(Joints, AFailedHostGeometryCallCutsItsFrameShortWithItsText) {
     HostObject* gap = nullptr;
     if (c.origin == Origin::Gap) gap = &assembly_.parameter(0.5);
     if (c.origin == Origin::Faces) {
-      base.originKind = 106499;
+      base.originKind = kBetweenTwoFaces;
       base.faces = {&planeFace({0, 0, 0}, {0, 0, 1}), &planeFace({0, 0, 4}, {0, 0, 1})};
     }
     if (c.origin == Origin::Reference) {
-      base.originKind = 106498;
+      base.originKind = kOffsets;
       base.firstReference = &planeFace({4, 0, 0}, {1, 0, 0});
     }
     join(kWeld, base, followerEnd(), gap);

@@ -15,19 +15,11 @@ constexpr LONG kOverride = 37123;
 class PartStyles : public InventorExportFixture {
  public:
   /// The Part element of the last export.
-  std::string part() const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Part ");
-    const std::size_t end = xml.find("</Part>\n");
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 8 - start);
-  }
+  std::string part() const { return section(writtenXml(), "<Part ", "</Part>\n"); }
 
   /// The Instance element of the occurrence.
   std::string instance(const std::string& name) const {
-    const std::string xml = writtenXml();
-    const std::size_t start = xml.find("<Instance name=\"" + name + "\"");
-    const std::size_t end = xml.find("</Instance>\n", start);
-    return start == std::string::npos || end == std::string::npos ? std::string() : xml.substr(start, end + 12 - start);
+    return section(writtenXml(), "<Instance name=\"" + name + "\"", "</Instance>\n");
   }
 };
 

@@ -68,15 +68,31 @@ class InventorExportFixture : public ExportFixture {
   /// Builds what each case of a test starts from; a table of cases calls it again per case.
   virtual void Arrange() {}
 
-  /// Runs an export to C:\out\Robot.xml; what it threw, as thrownText gives it.
-  std::u16string exportTo(int format = 1, const char16_t* xmlPath = u"C:\\out\\Robot.xml") {
+  /// Runs an export to the path in the geometry format; whatever ends it is thrown on.
+  void runExport(int format, const char16_t* xmlPath) {
     ProbeExport exporter(&host_.application());
     exporter.SetOutputXmlPath(xmlPath);
     exporter.SetGeometryFormat(format);
-    return thrownText([&] { exporter.Export(); });
+    exporter.Export();
+  }
+
+  /// Runs an export to C:\out\Robot.xml; what it threw, as thrownText gives it.
+  std::u16string exportTo(int format = 1, const char16_t* xmlPath = u"C:\\out\\Robot.xml") {
+    return thrownText([&] { runExport(format, xmlPath); });
+  }
+
+  /// Runs an export to C:\out\Robot.xml; what ended it, also a COM error, as thrownOrRaised gives it.
+  std::u16string exportEnding(int format = 1) {
+    return thrownOrRaised([&] { runExport(format, u"C:\\out\\Robot.xml"); });
   }
 
   std::string writtenXml() const { return fileBytes(onDisk("C:\\out\\Robot.xml")); }
+
+  /// The error report of the last export; "" when none was written.
+  std::string report() const { return fileBytes(onDisk("C:\\out\\Robot_error.txt")); }
+
+  /// Removes the error report, so the next case of a table starts without one.
+  void forgetReport() { std::filesystem::remove(onDisk("C:\\out\\Robot_error.txt")); }
 
   /// A plane face at a point with a normal.
   HostObject& planeFace(const Xyz& at, const Xyz& normal) {
@@ -108,6 +124,20 @@ class InventorExportFixture : public ExportFixture {
   HostObject* placed_ = nullptr;
 };
 
+/// Base:1 at the origin and Base:2, of the same part, moved 10 along x: two occurrences to relate, the second in a
+/// frame that is not the assembly's.
+class TwoOccurrencesFixture : public InventorExportFixture {
+ public:
+  void Arrange() override {
+    onePartAssembly();
+    Placement moved;
+    moved.transformation = at(10, 0, 0);
+    other_ = &assembly_.place(nullptr, *part_, u"Base:2", moved);
+  }
+
+  HostObject* other_ = nullptr;
+};
+
 /// Passes when the text holds the piece; shows the text when not.
 inline ::testing::AssertionResult holds(const std::string& text, const std::string& piece) {
   if (text.find(piece) != std::string::npos) return ::testing::AssertionSuccess();
@@ -118,6 +148,13 @@ inline ::testing::AssertionResult holds(const std::string& text, const std::stri
 inline ::testing::AssertionResult lacks(const std::string& text, const std::string& piece) {
   if (text.find(piece) == std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "unexpected:\n" << piece << "\nin:\n" << text;
+}
+
+/// The text from the first start through the end that follows it, both included; "" when either is missing.
+inline std::string section(const std::string& text, const std::string& start, const std::string& end) {
+  const std::size_t from = text.find(start);
+  const std::size_t to = from == std::string::npos ? std::string::npos : text.find(end, from);
+  return to == std::string::npos ? std::string() : text.substr(from, to + end.size() - from);
 }
 
 /// True when the file was closed by the root's end tag.

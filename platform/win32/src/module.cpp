@@ -121,18 +121,14 @@ BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) 
     return FALSE;
   }
   // A file that registered resources is that module; any other file becomes a module known by its code.
-  const auto& modules = win32_standin::state().modules;
-  for (std::size_t i = 0; i < modules.size(); ++i) {
-    if (fileHolding(modules[i]->resources) == path) {
-      *phModule = reinterpret_cast<HMODULE>(i + 1);
-      return TRUE;
-    }
+  const std::vector<HMODULE> known = win32_standin::modulesOfFile(path);
+  if (!known.empty()) {
+    *phModule = known.front();
+    return TRUE;
   }
   auto& paths = codeModulePaths();
-  std::size_t index = 0;
-  while (index < paths.size() && paths[index] != path) ++index;
-  if (index == paths.size()) paths.push_back(path);
-  *phModule = reinterpret_cast<HMODULE>(codeModuleBase + index + 1);
+  paths.push_back(path);
+  *phModule = reinterpret_cast<HMODULE>(codeModuleBase + paths.size());
   return TRUE;
 }
 

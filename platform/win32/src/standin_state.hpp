@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <ctime>
 
@@ -115,6 +116,17 @@ DECLSPEC_IMPORT State& state();
 
 /// How often OLE is initialised on the calling thread and not yet uninitialised.
 DECLSPEC_IMPORT int& apartmentDepth();
+
+/// Whether the texts are the same, ASCII letters compared without regard to case, as Windows compares version keys
+/// and window class names.
+inline bool sameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
 
 /// The modules of the process loaded from a file (its canonical path): those that registered resources, then the
 /// one known by its code. Empty when no module comes from it.

@@ -115,23 +115,11 @@ bool readBlock(const BYTE* at, const BYTE* limit, Block& block) {
   return true;
 }
 
-bool sameKey(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i];
-    char16_t y = b[i];
-    if (x >= u'a' && x <= u'z') x = char16_t(x - u'a' + u'A');
-    if (y >= u'a' && y <= u'z') y = char16_t(y - u'a' + u'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 /// The child of the block with the key.
 bool findChild(const Block& parent, const std::u16string& key, Block& child) {
   for (const BYTE* at = parent.children; at < parent.end;) {
     if (!readBlock(at, parent.end, child)) return false;
-    if (sameKey(child.key, key)) return true;
+    if (win32_standin::sameIgnoringCase(child.key, key)) return true;
     at = parent.start + aligned(std::size_t(child.end - parent.start));
   }
   return false;

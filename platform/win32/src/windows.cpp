@@ -57,14 +57,6 @@ struct ClassOrdinal {
 constexpr ClassOrdinal classOrdinals[] = {{u"BUTTON", 0x0080},    {u"EDIT", 0x0081},      {u"STATIC", 0x0082},
                                           {u"LISTBOX", 0x0083},   {u"SCROLLBAR", 0x0084}, {u"COMBOBOX", 0x0085}};
 
-bool sameIgnoringCase(LPCWSTR a, LPCWSTR b) {
-  auto upper = [](WCHAR c) { return c >= u'a' && c <= u'z' ? WCHAR(c - u'a' + u'A') : c; };
-  for (; *a && *b; ++a, ++b) {
-    if (upper(*a) != upper(*b)) return false;
-  }
-  return *a == *b;
-}
-
 /// The dialog as the resource compiler lays out a DIALOG statement (see RT_DIALOG).
 std::vector<WORD> compileDialog(const DLG_RESOURCE& dialog) {
   std::vector<WORD> out;
@@ -89,7 +81,7 @@ std::vector<WORD> compileDialog(const DLG_RESOURCE& dialog) {
     out.push_back(WORD(item.id));
     const ClassOrdinal* predefined = nullptr;
     for (const ClassOrdinal& row : classOrdinals) {
-      if (item.windowClass && sameIgnoringCase(item.windowClass, row.name)) predefined = &row;
+      if (item.windowClass && win32_standin::sameIgnoringCase(item.windowClass, row.name)) predefined = &row;
     }
     if (predefined) {
       out.push_back(0xFFFF);

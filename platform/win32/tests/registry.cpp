@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "this_module.hpp"
+
 namespace {
 
 using Lines = std::vector<std::string>;
+using win32_tests::fileOf;
+using win32_tests::thisModule;
 
 class Registry : public ::testing::Test {
  protected:
@@ -202,20 +206,6 @@ TEST_F(Registry, FailedWriteEndsRegistrationWithTheRegistryError) {
   ATL::CRegObject registrar;
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), registrar.StringRegister(u"HKCR { A = s '1' B = s '2' C = s '3' }"));
   EXPECT_EQ((Lines{"HKCR\\A", "HKCR\\A = s '1'", "HKCR\\B"}), win32_testing::registryDump());
-}
-
-/// This test program as a module: its own file is the module's path and it carries the resources.
-HMODULE thisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&thisModule), &module);
-  return module;
-}
-
-std::u16string fileOf(HMODULE module) {
-  WCHAR path[1024];
-  const DWORD length = GetModuleFileNameW(module, path, 1024);
-  return std::u16string(path, length);
 }
 
 TEST(Modules, ModuleKnowsItsFileAndItsResources) {

@@ -13,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "this_module.hpp"
+
 namespace {
+
+using win32_tests::fileOf;
+using win32_tests::thisModule;
 
 /// Bytes written down one piece at a time, so a block's layout reads as it lies in memory.
 struct Bytes {
@@ -66,20 +71,6 @@ std::vector<BYTE> handLaidBlock() {
   b.words({68, 0, 1}).text(u"VarFileInfo").zeros(2);                  // 252: key to 282, padding to 284
   b.words({36, 4, 0}).text(u"Translation").zeros(2).words({0x0407, 1252});  // 284: value 316 to 320
   return b.data;
-}
-
-/// This test program as a module.
-HMODULE thisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&thisModule), &module);
-  return module;
-}
-
-std::u16string fileOf(HMODULE module) {
-  WCHAR path[1024];
-  const DWORD length = GetModuleFileNameW(module, path, 1024);
-  return std::u16string(path, length);
 }
 
 std::u16string wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
