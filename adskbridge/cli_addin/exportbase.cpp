@@ -112,10 +112,16 @@ bool readObjectType(IDispatch* entity, LONG& type) {
   return true;
 }
 
-/// Reads an object property; a failure is logged and its text thrown.
+/// Reads an object property; a failure, no object included, is logged and its text thrown.
 #define READ_OBJECT_OR_THROW(object, id, result, failureText)                                   \
   do {                                                                                          \
     if (FAILED(HostGetObject((object), (id), &(result)))) INVENTOR_LOG_AND_THROW(failureText);  \
+  } while (0)
+
+/// Reads an object property that may answer no object; a failed read is logged and its text thrown.
+#define READ_OPTIONAL_OBJECT_OR_THROW(object, id, result, failureText)                                  \
+  do {                                                                                                  \
+    if (FAILED(HostGetOptionalObject((object), (id), &(result)))) INVENTOR_LOG_AND_THROW(failureText);  \
   } while (0)
 
 // How a surface or curve is read.
@@ -252,6 +258,7 @@ ExportBase::~ExportBase() {
 
 void ExportBase::InitFromActiveDocument() {
   CComPtr<IDispatch> active;
+  // No active document is an answer: it is told as "not an assembly" below.
   if (FAILED(HostGetOptionalObject(application, dispid::Application_ActiveDocument, &active))) {
     INVENTOR_LOG_AND_THROW("  get_ActiveDocument failed.");
   }
@@ -567,7 +574,8 @@ void ExportBase::GetEntityGeometry(IDispatch* entity, Vec3& point, Vec3& directi
       if (FAILED(HostGetLong(typed, dispid::Face_SurfaceType, &surfaceType))) {
         INVENTOR_LOG_AND_THROW("  get_SurfaceType failed");
       }
-      READ_OBJECT_OR_THROW(typed, dispid::Face_Geometry, geometry, "  get_Geometry failed");
+      // No geometry is an answer: the surface reader throws its own text for it, without a log line.
+      READ_OPTIONAL_OBJECT_OR_THROW(typed, dispid::Face_Geometry, geometry, "  get_Geometry failed");
       GetSurfaceGeometry(geometry, surfaceType, point, direction);
       code = SurfaceTypeCode(surfaceType);
       break;
@@ -577,11 +585,13 @@ void ExportBase::GetEntityGeometry(IDispatch* entity, Vec3& point, Vec3& directi
       if (FAILED(HostGetLong(typed, dispid::Edge_CurveType, &curveType))) {
         INVENTOR_LOG_AND_THROW("  get_CurveType failed");
       }
-      READ_OBJECT_OR_THROW(typed, dispid::Edge_Geometry, geometry, "  get_Geometry failed");
+      // No geometry is an answer: the curve reader throws its own text for it, without a log line.
+      READ_OPTIONAL_OBJECT_OR_THROW(typed, dispid::Edge_Geometry, geometry, "  get_Geometry failed");
       GetCurveGeometry(geometry, curveType, point, direction);
       code = CurveTypeCode(curveType);
       break;
     }
+    // No point, plane or line is a failed read: there would be no position to write.
     case EntityKind::Vertex:
       READ_OBJECT_OR_THROW(typed, dispid::Vertex_Point, geometry, "  get_Point failed");
       GetPoint(geometry, point);

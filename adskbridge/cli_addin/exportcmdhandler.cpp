@@ -50,6 +50,7 @@ std::string UnexpectedFailureText(HRESULT hr) {
 HRESULT ExportCmdHandler::OnExecute(IDispatch*) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   CComPtr<IDispatch> document;
+  // No active document is an answer: the user is told before any dialog opens.
   const HRESULT hr = HostGetOptionalObject(application, dispid::Application_ActiveDocument, &document);
   if (FAILED(hr)) {
     INVENTOR_DEBUG_LOG("  get_ActiveDocument failed.");

@@ -99,23 +99,21 @@ void ExportAssemblyXML::ExportConstraint(IDispatch* constraint) {
     }
   }
 
+  // No object is an answer in all four: an entity of the top assembly has no occurrence, and no entity is one of
+  // unknown type, written as unknown geometry and reported.
   struct Read {
     DISPID id;
     const char* failure;
-    /// No object is an answer: an entity of the top assembly has no occurrence.
-    bool optional;
     CComPtr<IDispatch> object;
   };
   Read reads[] = {
-      {dispid::Constraint_AffectedOccurrenceOne, "  get_AffectedOccurrenceOne failed.", true, nullptr},
-      {dispid::Constraint_AffectedOccurrenceTwo, "  get_AffectedOccurrenceTwo failed.", true, nullptr},
-      {dispid::Constraint_EntityOne, "  get_EntityOne failed.", false, nullptr},
-      {dispid::Constraint_EntityTwo, "  get_EntityTwo failed.", false, nullptr},
+      {dispid::Constraint_AffectedOccurrenceOne, "  get_AffectedOccurrenceOne failed.", nullptr},
+      {dispid::Constraint_AffectedOccurrenceTwo, "  get_AffectedOccurrenceTwo failed.", nullptr},
+      {dispid::Constraint_EntityOne, "  get_EntityOne failed.", nullptr},
+      {dispid::Constraint_EntityTwo, "  get_EntityTwo failed.", nullptr},
   };
   for (Read& read : reads) {
-    const HRESULT hr = read.optional ? HostGetOptionalObject(constraint, read.id, &read.object)
-                                     : HostGetObject(constraint, read.id, &read.object);
-    if (SUCCEEDED(hr)) continue;
+    if (SUCCEEDED(HostGetOptionalObject(constraint, read.id, &read.object))) continue;
     INVENTOR_DEBUG_LOG(read.failure);
     // Left out of the file: the report says so.
     RecordLeftOut(constraint, read.failure, true);

@@ -100,8 +100,7 @@ void ExportAssemblyXML::ExportPartContent(const PartEntry& entry, IDispatch* def
   // A transient document was never saved: it has no file of its own.
   if (!entry.transient) ExportDocumentFile(entry.document);
   CComPtr<IDispatch> massProperties;
-  if (SUCCEEDED(HostGetObject(definition, dispid::PartComponentDefinition_MassProperties, &massProperties)) &&
-      massProperties) {
+  if (SUCCEEDED(HostGetObject(definition, dispid::PartComponentDefinition_MassProperties, &massProperties))) {
     ExportMassProperties(massProperties);
   }
   ExportGeometryFile(entry.document);

@@ -392,7 +392,8 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   CComPtr<IDispatch> originPoint;
   if (FAILED(HostGetObject(origin, dispid::Origin_Point, &originPoint))) cutFrame("Get joint origin point failed.");
   CComPtr<IDispatch> originGeometry;
-  if (FAILED(HostGetObject(origin, dispid::Origin_Geometry, &originGeometry))) {
+  // No geometry is an entity of unknown type: its text ends the export below, as any unreadable entity's does.
+  if (FAILED(HostGetOptionalObject(origin, dispid::Origin_Geometry, &originGeometry))) {
     cutFrame("Get joint origin geometry failed.");
   }
   Vec3 o;
@@ -416,6 +417,7 @@ void ExportAssemblyXML::ExportJointFrameContent(int kind, IDispatch* joint, IDis
   if (isExactly(a, 0, 0, 0)) a = Vec3{0, -1, 0};
   Vec3 r;
   CComPtr<IDispatch> alignment;
+  // No alignment is a read that did not succeed: the default reference direction.
   if (HostGetObject(definition, members.alignment, &alignment) == S_OK) {
     Vec3 unused;
     r = carried(alignment, unused, nullptr);
@@ -479,10 +481,11 @@ void ExportAssemblyXML::MoveJointOrigin(int kind, IDispatch* joint, IDispatch* d
   if (originKind == kOriginBetweenTwoFaces) {
     CComPtr<IDispatch> faces;
     if (FAILED(HostGetObject(definition, members.faces, &faces))) cutFrame("Get joint origin referenced faces failed.");
+    // No face is an entity of unknown type, as for the origin geometry.
     CComPtr<IDispatch> faceOne;
-    if (FAILED(HostGetItem(faces, 1, &faceOne))) cutFrame("Get joint face collection 1 failed.");
+    if (FAILED(HostGetOptionalItem(faces, 1, &faceOne))) cutFrame("Get joint face collection 1 failed.");
     CComPtr<IDispatch> faceTwo;
-    if (FAILED(HostGetItem(faces, 2, &faceTwo))) cutFrame("Get joint face collection 2 failed.");
+    if (FAILED(HostGetOptionalItem(faces, 2, &faceTwo))) cutFrame("Get joint face collection 2 failed.");
     Vec3 p[2], n[2];
     IDispatch* face[2] = {faceOne, faceTwo};
     for (int i = 0; i < 2; ++i) {

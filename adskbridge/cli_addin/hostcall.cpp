@@ -142,13 +142,9 @@ HRESULT getScalar(IDispatch* object, DISPID id, VARTYPE type, T VARIANT::*field,
   return hr;
 }
 
-}  // namespace
-
-HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  CComVariant value;
-  const HRESULT hr = HostGet(object, id, &value);
+/// Hands the object a successful read answered to the caller: null for no object (empty, null or a null
+/// reference), the read's own failure, or DISP_E_TYPEMISMATCH for a value that is no object.
+HRESULT takeObject(HRESULT hr, CComVariant& value, IDispatch** result) {
   if (FAILED(hr)) return hr;
   if (value.vt == VT_DISPATCH) {
     *result = value.pdispVal;
@@ -160,6 +156,15 @@ HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result) 
     return value.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(result));
   }
   return value.vt == VT_EMPTY || value.vt == VT_NULL || value.vt == VT_UNKNOWN ? hr : DISP_E_TYPEMISMATCH;
+}
+
+}  // namespace
+
+HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  CComVariant value;
+  return takeObject(HostGet(object, id, &value), value, result);
 }
 
 HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result) {
@@ -191,18 +196,16 @@ HRESULT HostGetCount(IDispatch* collection, LONG* count) {
   return HostGetLong(collection, inventor::dispid::Collection_Count, count);
 }
 
-HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item) {
+HRESULT HostGetOptionalItem(IDispatch* collection, LONG index, IDispatch** item) {
   if (!item) return E_POINTER;
   *item = nullptr;
   CComVariant value;
-  const HRESULT hr = HostGet(collection, inventor::dispid::Collection_Item, &value, HostArg::Long(index));
-  if (FAILED(hr)) return hr;
-  if (value.vt != VT_DISPATCH) return value.vt == VT_EMPTY ? E_POINTER : DISP_E_TYPEMISMATCH;
-  if (!value.pdispVal) return E_POINTER;
-  *item = value.pdispVal;
-  value.pdispVal = nullptr;
-  value.vt = VT_EMPTY;
-  return hr;
+  return takeObject(HostGet(collection, inventor::dispid::Collection_Item, &value, HostArg::Long(index)), value, item);
+}
+
+HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item) {
+  const HRESULT hr = HostGetOptionalItem(collection, index, item);
+  return SUCCEEDED(hr) && !*item ? E_POINTER : hr;
 }
 
 void RaiseOnFailure(HRESULT hr) {

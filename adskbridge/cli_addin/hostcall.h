@@ -86,7 +86,7 @@ HRESULT HostMethod(IDispatch* object, DISPID id, VARIANT* result, Args&&... args
 /// the caller takes the read's failure path instead of calling into nothing. *result is null on failure.
 HRESULT HostGetObject(IDispatch* object, DISPID id, IDispatch** result);
 /// Reads an object property where no object is itself an answer (no active document, an occurrence of the top
-/// assembly): success with *result null.
+/// assembly, an entity read as of unknown type): success with *result null. Each caller says which.
 HRESULT HostGetOptionalObject(IDispatch* object, DISPID id, IDispatch** result);
 /// Reads a 32-bit integer property.
 HRESULT HostGetLong(IDispatch* object, DISPID id, LONG* result);
@@ -101,6 +101,8 @@ HRESULT HostGetText(IDispatch* object, DISPID id, CString* result);
 HRESULT HostGetCount(IDispatch* collection, LONG* count);
 /// Item of a host collection by its 1-based index; an item that is no object is a failed read (E_POINTER).
 HRESULT HostGetItem(IDispatch* collection, LONG index, IDispatch** item);
+/// Item of a host collection where no object is itself an answer: success with *item null.
+HRESULT HostGetOptionalItem(IDispatch* collection, LONG index, IDispatch** item);
 
 /// Throws _com_error with the HRESULT when it is a failure: the raising form of a host call.
 void RaiseOnFailure(HRESULT hr);

@@ -99,6 +99,7 @@ BOOL Inventor2VarnExportSettingsDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   CString label;
   CComPtr<IDispatch> document;
+  // No active document is an answer: the dialog shows no length unit.
   if (SUCCEEDED(HostGetOptionalObject(application_, inventor::dispid::Application_ActiveDocument, &document))) {
     CheckRadioButton(IDC_FORMAT_STL, IDC_FORMAT_STEP, geometryFormat_ ? IDC_FORMAT_STEP : IDC_FORMAT_STL);
     label = lengthUnitLabel(document);

@@ -102,6 +102,11 @@ TEST_F(EntityGeometry, EachKindAndTypeGivesItsPointDirectionAndCode) {
        "Unknown entity type encountered."},
       {"no entity", [](Model&) { return static_cast<HostObject*>(nullptr); }, {}, {}, 0,
        "Unknown entity type encountered."},
+      // No geometry is no failed read: the surface and curve readers have their own text for it.
+      {"face without geometry", [](Model& m) { return &m.face(surfacetype::Plane, nullptr); }, {}, {}, 0,
+       "Null geometry dispatch pointer"},
+      {"edge without geometry", [](Model& m) { return &m.edge(curvetype::Circle, nullptr); }, {}, {}, 0,
+       "Null geometry dispatch pointer"},
   };
   ProbeExport exporter(&host_.application());
   for (const Case& c : cases) {
@@ -154,16 +159,11 @@ TEST_F(EntityGeometry, FailedReadsAndRefusedInterfacesAreLoggedAndThrown) {
       {"face geometry",
        [&](Model& m) { return &failing(m.face(surfacetype::Plane, &m.plane(p, d)), dispid::Face_Geometry); },
        "  get_Geometry failed"},
-      // A read that answers without an object has failed as much as one that answers a failure.
-      {"face without geometry", [](Model& m) { return &m.face(surfacetype::Plane, nullptr); },
-       "  get_Geometry failed"},
       {"edge curve type",
        [&](Model& m) { return &failing(m.edge(curvetype::Line, &m.line(p, d)), dispid::Edge_CurveType); },
        "  get_CurveType failed"},
       {"edge geometry",
        [&](Model& m) { return &failing(m.edge(curvetype::Line, &m.line(p, d)), dispid::Edge_Geometry); },
-       "  get_Geometry failed"},
-      {"edge without geometry", [](Model& m) { return &m.edge(curvetype::Circle, nullptr); },
        "  get_Geometry failed"},
       {"vertex point", [&](Model& m) { return &failing(m.vertex(&m.point(p)), dispid::Vertex_Point); },
        "  get_Point failed"},

@@ -1,7 +1,9 @@
 // A host read that answers success without an object has failed: every
 // object read of the export then takes its own failure path, with its own
 // text, instead of calling into nothing. Reads where no object is an answer
-// (no active document, an occurrence of the top assembly) keep it.
+// keep it and go on as that answer says: no active document, an occurrence of
+// the top assembly, an entity of unknown type, a face or edge without
+// geometry.
 
 #include <comdef.h>
 
@@ -33,6 +35,9 @@ TEST(HostObjectReads, SuccessWithoutAnObjectIsAFailedReadUnlessNoObjectIsAnAnswe
     CComPtr<IDispatch> object;
     EXPECT_EQ(S_OK, HostGetObject(&owner, dispid::Application_ActiveDocument, &object));
     EXPECT_EQ(&item, object.p);
+    CComPtr<IDispatch> first;
+    EXPECT_EQ(S_OK, HostGetOptionalItem(&collection, 1, &first));
+    EXPECT_EQ(&item, first.p);
   }
   owner.answerNothing(dispid::Application_ActiveDocument);
   struct Case {
@@ -50,6 +55,10 @@ TEST(HostObjectReads, SuccessWithoutAnObjectIsAFailedReadUnlessNoObjectIsAnAnswe
       {"optional object answered as nothing at all",
        [&](IDispatch** out) { return HostGetOptionalObject(&owner, dispid::Application_Documents, out); }, S_OK},
       {"collection item that is null", [&](IDispatch** out) { return HostGetItem(&collection, 2, out); }, E_POINTER},
+      {"optional collection item that is null",
+       [&](IDispatch** out) { return HostGetOptionalItem(&collection, 2, out); }, S_OK},
+      {"optional collection item past the end",
+       [&](IDispatch** out) { return HostGetOptionalItem(&collection, 3, out); }, E_INVALIDARG},
   };
   for (const Case& c : cases) {
     IDispatch* out = &item;  // a caller's stale pointer is never left behind
@@ -67,7 +76,8 @@ TEST(HostObjectReads, SuccessWithoutAnObjectIsAFailedReadUnlessNoObjectIsAnAnswe
 
 /// An assembly whose export makes every kind of object read: parts, a sub-assembly, a part with its own geometry
 /// and a body, mass properties, a constraint with an offset between two faces, and a joint whose base origin lies
-/// between two faces and whose follower origin is moved by an offset and a reference plane.
+/// on a work axis between two faces and whose follower origin lies on an edge, moved by an offset and a reference
+/// plane.
 class EmptyObjects : public InventorExportFixture {
  public:
   void Arrange() override {
@@ -105,7 +115,8 @@ class EmptyObjects : public InventorExportFixture {
     JointEnd follower;
     follower.occurrence = link_;
     follower.originPoint = {0, 5, 1};
-    follower.originGeometry = &model_.workAxis(&model_.line({0, 5, 1}, {0, 0, 1}));
+    followerEdge_ = &model_.edge(inventor::curvetype::Line, &model_.line({0, 5, 1}, {0, 0, 1}));
+    follower.originGeometry = followerEdge_;
     follower.alignment = &model_.workAxis(&model_.line({0, 5, 1}, {1, 0, 0}));
     follower.originKind = 106498;
     follower.firstOffset = &assembly_.parameter(1.0);
@@ -124,19 +135,35 @@ class EmptyObjects : public InventorExportFixture {
   HostObject* face_ = nullptr;
   HostObject* constraint_ = nullptr;
   HostObject* originAxis_ = nullptr;
+  HostObject* followerEdge_ = nullptr;
   HostObject* joint_ = nullptr;
 };
 
-TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
+TEST_F(EmptyObjects, EachObjectReadAnsweringNothingEndsAsNoObjectMeansThere) {
   ASSERT_EQ(u"", exportEnding());
   ASSERT_TRUE(logLines().empty()) << logMessages()[0];
+  ASSERT_EQ("", report());
+  const std::string distance = "<Distance name=\"Mate:1\">";
+  ASSERT_TRUE(holds(writtenXml(), distance));
 
-  enum class Ending { Thrown, Logged, ComError };
+  enum class Ending {
+    Thrown,    // a failed read: logged, and its text ends the export
+    Logged,    // a failed read: logged, and the export goes on
+    ComError,  // a failed read in the raising form
+    // No entity, or a face without geometry: the constraint is written with an unknown geometry and reported as
+    // such; the read's failure text is nowhere.
+    UnknownGeometry,
+    // No entity or geometry where a joint origin needs one: the entity reader's text, thrown without a log line,
+    // ends the export.
+    EntityText,
+  };
   using E = EmptyObjects;
   struct Case {
     const char* read;
     std::function<void(E&)> answerNothing;
-    const char* text;  // the read's failure text in the debug log; thrown as well when the export ends by it
+    // The read's failure text in the debug log (thrown as well when the export ends by it); with UnknownGeometry
+    // the text that must not appear; with EntityText the text that ends the export.
+    const char* text;
     Ending ending;
   };
   const Case cases[] = {
@@ -198,11 +225,11 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
        nullptr, Ending::ComError},
       // Constraints and their geometry.
       {"constraint entity one", [](E& t) { t.constraint_->answerNothing(dispid::Constraint_EntityOne); },
-       "  get_EntityOne failed.", Ending::Logged},
+       "  get_EntityOne failed.", Ending::UnknownGeometry},
       {"constraint entity two", [](E& t) { t.constraint_->answerNothing(dispid::Constraint_EntityTwo); },
-       "  get_EntityTwo failed.", Ending::Logged},
+       "  get_EntityTwo failed.", Ending::UnknownGeometry},
       {"face geometry", [](E& t) { t.face_->answerNothing(dispid::Face_Geometry); }, "  get_Geometry failed",
-       Ending::Logged},
+       Ending::UnknownGeometry},
       {"plane normal", [](E& t) { t.facePlane_->answerNothing(dispid::Plane_Normal); }, "  get_Normal failed.",
        Ending::Logged},
       {"plane root point", [](E& t) { t.facePlane_->answerNothing(dispid::Plane_RootPoint); },
@@ -226,28 +253,31 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
        [](E& t) {
          held(t.jointDefinition(), dispid::JointDefinition_OriginOne).answerNothing(dispid::Origin_Geometry);
        },
-       "Get joint origin geometry failed.", Ending::Logged},
+       "Unknown entity type encountered.", Ending::EntityText},
       {"work axis line", [](E& t) { t.originAxis_->answerNothing(dispid::WorkAxis_Line); }, "  get_Line failed",
        Ending::Thrown},
+      {"edge geometry", [](E& t) { t.followerEdge_->answerNothing(dispid::Edge_Geometry); },
+       "Null geometry dispatch pointer", Ending::EntityText},
       {"joint origin faces", [](E& t) { t.jointDefinition().answerNothing(dispid::JointDefinition_OriginOneFaces); },
        "Get joint origin referenced faces failed.", Ending::Logged},
       {"first joint face",
        [](E& t) {
          held(t.jointDefinition(), dispid::JointDefinition_OriginOneFaces).answerNothing(dispid::Collection_Item, 1);
        },
-       "Get joint face collection 1 failed.", Ending::Logged},
+       "Unknown entity type encountered.", Ending::EntityText},
       {"second joint face",
        [](E& t) {
          held(t.jointDefinition(), dispid::JointDefinition_OriginOneFaces).answerNothing(dispid::Collection_Item, 2);
        },
-       "Get joint face collection 2 failed.", Ending::Logged},
+       "Unknown entity type encountered.", Ending::EntityText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.read);
     Arrange();
     host_.application().clearFailures();  // the Application outlives each case's assembly
     c.answerNothing(*this);
-    CloseDebugLog();  // the next line starts the log anew
+    CloseDebugLog();  // the next line starts the log anew; a case that writes none finds no log
+    std::filesystem::remove(ExportFixture::root_ + "/debug.log");
     std::filesystem::remove(onDisk("C:\\out\\Robot.xml"));
     const std::u16string ending = exportEnding();
     switch (c.ending) {
@@ -260,16 +290,44 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingTakesItsOwnFailurePath) {
       case Ending::ComError:
         EXPECT_EQ(u"com:80004003", ending);  // E_POINTER
         break;
+      case Ending::UnknownGeometry:
+        EXPECT_EQ(u"message:Errors occurred while translating one or more assembly constraints / joints.\n The "
+                  u"Fyrnis Import XML file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you "
+                  u"generate from this XML file is valid but may not reflect the original assembly.\n The errors "
+                  u"have been written to the file: C:\\out\\Robot_error.txt.",
+                  ending);
+        break;
+      case Ending::EntityText:
+        EXPECT_EQ(u"failure:" + win32_testing::toUtf16(c.text), ending);
+        break;
     }
-    if (c.text) {
-      const std::vector<std::string> messages = logMessages();
-      EXPECT_NE(messages.end(), std::find(messages.begin(), messages.end(), c.text)) << "no line \"" << c.text << "\"";
+    const std::vector<std::string> messages = logMessages();
+    const bool logged = c.text && std::find(messages.begin(), messages.end(), c.text) != messages.end();
+    const bool failedRead = c.ending != Ending::UnknownGeometry && c.ending != Ending::EntityText;
+    if (c.text) EXPECT_EQ(failedRead, logged) << "\"" << c.text << "\"";
+    const std::string xml = writtenXml();
+    if (c.ending == Ending::UnknownGeometry) {
+      // The constraint is still written, with the unknown side located by its occurrence, and reported.
+      const std::string constraint = section(xml, distance, "</Distance>");
+      EXPECT_TRUE(holds(constraint, "<ConstraintGeometry geomType=\"Unknown\">")) << constraint;
+      EXPECT_TRUE(holds(constraint, "<InstancePath>")) << constraint;
+      EXPECT_EQ("Constrained Instances: 'Base:1', 'Arm:1/Link:1'\r\nConstraint Name: Mate:1\r\nError Details: "
+                "Constraint geometry is not supported. The constraint geometry has been exported as unknown "
+                "geometry.\r\n" + std::string(81, '-') + "\r\n\r\n",
+                report());
+      EXPECT_TRUE(endsWithRoot(xml));
+    }
+    if (c.ending == Ending::EntityText) {
+      EXPECT_TRUE(messages.empty()) << messages[0];
+      // Ended inside the joint, every element closed on the way out: no definitions follow.
+      EXPECT_TRUE(endsWithRoot(xml));
+      EXPECT_TRUE(lacks(xml, "<Parts>"));
     }
     // Whatever ended the export, every element it opened is closed.
-    const std::string xml = writtenXml();
     if (!xml.empty()) {
       EXPECT_TRUE(wellFormed(xml));
     }
+    forgetReport();
   }
 }
 
