@@ -132,6 +132,7 @@ TAVIT_ENUM_BEGIN(TavitError){
 } TAVIT_ENUM_END(TavitError)
 
 /// Kind of a CAD assembly constraint (0 to 7); 7 is a rigid connection.
+/// exportgate/tavit.h says what each kind leaves free for each pair of geometries.
 TAVIT_ENUM_BEGIN(TavitConstrainType){
     TAVIT_CONSTRAIN_FIRST = 0,
     TAVIT_CONSTRAIN_RIGID = 7,
@@ -139,6 +140,7 @@ TAVIT_ENUM_BEGIN(TavitConstrainType){
 } TAVIT_ENUM_END(TavitConstrainType)
 
 /// Kind of the geometry a constraint binds on each part (0 to 5).
+/// exportgate/tavit.h says which entity each kind is.
 TAVIT_ENUM_BEGIN(TavitGeomType){
     TAVIT_GEOM_FIRST = 0,
     TAVIT_GEOM_COUNT = 6,

@@ -31,14 +31,25 @@ public:
     /// std::overflow_error once the largest 32-bit identifier was handed out.
     int getNextFrameId();
 
-    /// Reads a Plenra XML model file, simplified as the option says; on
-    /// failure the result is empty and *error is 3.
+    /// Reads a Plenra XML model file, simplified as the option says. Every
+    /// failure (missing file, not XML, refused file) gives an empty result
+    /// and *error 3 with no reason: a caller who needs one checks the path
+    /// first. Frames keep the numbers the file gives them, and the node id
+    /// of the top element goes to the top subsystem, not to the model (a
+    /// file older than format 1.0.4 gives the model its root's node id
+    /// instead). So that stored files read and write as they always have,
+    /// writing the model back raises every frame number by one (joint ends
+    /// still name their frames) and writes the top node id empty.
     static boost::shared_ptr<VarnModel> readFromXML(TavitError *error, std::string const &path,
                                                     MechanismSimplifier::Option option);
     /// Reads the model from the document's root element.
     static boost::shared_ptr<VarnModel> readFromXMLElement(xercesc::DOMElement *root,
                                                            ReadHelper &helper);
-    /// Writes the model as a Plenra XML file: 0 when written, else 3.
+    /// Writes the model as a Plenra XML file: 0 when written, else 3. A
+    /// frame with an identifier is numbered identifier + 1, and the top node
+    /// id is the model's own, which a read leaves empty (see readFromXML).
+    /// Joints keep the names they hold: renaming a body leaves its joints'
+    /// names as they are.
     TavitError writeToXML(std::string const &path) const;
     /// Fills the document's root element and returns it.
     xercesc::DOMElement *writeToXMLElement(xercesc::DOMDocument *doc) const;
