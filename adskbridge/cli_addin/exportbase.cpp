@@ -118,12 +118,6 @@ bool readObjectType(IDispatch* entity, LONG& type) {
     if (FAILED(HostGetObject((object), (id), &(result)))) INVENTOR_LOG_AND_THROW(failureText);  \
   } while (0)
 
-/// Reads an object property that may answer no object; a failed read is logged and its text thrown.
-#define READ_OPTIONAL_OBJECT_OR_THROW(object, id, result, failureText)                                  \
-  do {                                                                                                  \
-    if (FAILED(HostGetOptionalObject((object), (id), &(result)))) INVENTOR_LOG_AND_THROW(failureText);  \
-  } while (0)
-
 // How a surface or curve is read.
 enum class Reader {
   Unsupported,
@@ -575,7 +569,9 @@ void ExportBase::GetEntityGeometry(IDispatch* entity, Vec3& point, Vec3& directi
         INVENTOR_LOG_AND_THROW("  get_SurfaceType failed");
       }
       // No geometry is an answer: the surface reader throws its own text for it, without a log line.
-      READ_OPTIONAL_OBJECT_OR_THROW(typed, dispid::Face_Geometry, geometry, "  get_Geometry failed");
+      if (FAILED(HostGetOptionalObject(typed, dispid::Face_Geometry, &geometry))) {
+        INVENTOR_LOG_AND_THROW("  get_Geometry failed");
+      }
       GetSurfaceGeometry(geometry, surfaceType, point, direction);
       code = SurfaceTypeCode(surfaceType);
       break;
@@ -586,7 +582,9 @@ void ExportBase::GetEntityGeometry(IDispatch* entity, Vec3& point, Vec3& directi
         INVENTOR_LOG_AND_THROW("  get_CurveType failed");
       }
       // No geometry is an answer: the curve reader throws its own text for it, without a log line.
-      READ_OPTIONAL_OBJECT_OR_THROW(typed, dispid::Edge_Geometry, geometry, "  get_Geometry failed");
+      if (FAILED(HostGetOptionalObject(typed, dispid::Edge_Geometry, &geometry))) {
+        INVENTOR_LOG_AND_THROW("  get_Geometry failed");
+      }
       GetCurveGeometry(geometry, curveType, point, direction);
       code = CurveTypeCode(curveType);
       break;

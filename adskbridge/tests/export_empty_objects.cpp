@@ -291,11 +291,7 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingEndsAsNoObjectMeansThere) {
         EXPECT_EQ(u"com:80004003", ending);  // E_POINTER
         break;
       case Ending::UnknownGeometry:
-        EXPECT_EQ(u"message:Errors occurred while translating one or more assembly constraints / joints.\n The "
-                  u"Fyrnis Import XML file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you "
-                  u"generate from this XML file is valid but may not reflect the original assembly.\n The errors "
-                  u"have been written to the file: C:\\out\\Robot_error.txt.",
-                  ending);
+        EXPECT_EQ(completedWithErrors, ending);
         break;
       case Ending::EntityText:
         EXPECT_EQ(u"failure:" + win32_testing::toUtf16(c.text), ending);
@@ -309,8 +305,10 @@ TEST_F(EmptyObjects, EachObjectReadAnsweringNothingEndsAsNoObjectMeansThere) {
     if (c.ending == Ending::UnknownGeometry) {
       // The constraint is still written, with the unknown side located by its occurrence, and reported.
       const std::string constraint = section(xml, distance, "</Distance>");
-      EXPECT_TRUE(holds(constraint, "<ConstraintGeometry geomType=\"Unknown\">")) << constraint;
-      EXPECT_TRUE(holds(constraint, "<InstancePath>")) << constraint;
+      const std::string unknown =
+          section(constraint, "<ConstraintGeometry geomType=\"Unknown\">", "</ConstraintGeometry>");
+      EXPECT_TRUE(holds(unknown, "<Uid>")) << constraint;
+      EXPECT_TRUE(lacks(unknown, "<Position>")) << constraint;
       EXPECT_EQ("Constrained Instances: 'Base:1', 'Arm:1/Link:1'\r\nConstraint Name: Mate:1\r\nError Details: "
                 "Constraint geometry is not supported. The constraint geometry has been exported as unknown "
                 "geometry.\r\n" + std::string(81, '-') + "\r\n\r\n",

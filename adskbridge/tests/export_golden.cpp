@@ -20,12 +20,6 @@ class GoldenExport : public InventorExportFixture {
   void buildRobot() { buildGoldenRobot(assembly_, model_); }
 };
 
-const std::u16string completedWithErrors =
-    u"message:Errors occurred while translating one or more assembly constraints / joints.\n The Fyrnis Import XML "
-    u"file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you generate from this XML file is valid "
-    u"but may not reflect the original assembly.\n The errors have been written to the file: "
-    u"C:\\out\\Robot_error.txt.";
-
 TEST_F(GoldenExport, StepExportWritesTheHandWrittenXmlAndReport) {
   EXPECT_EQ(completedWithErrors, exportTo(1));
   const std::string xml = writtenXml();

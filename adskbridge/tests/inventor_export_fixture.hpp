@@ -49,6 +49,13 @@ inline bool wellFormed(const std::string& text) {
   return ok;
 }
 
+/// What an export to C:\out\Robot.xml ends with when it wrote an error report beside the file.
+inline const std::u16string completedWithErrors =
+    u"message:Errors occurred while translating one or more assembly constraints / joints.\n The Fyrnis Import XML "
+    u"file has been saved as: C:\\out\\Robot.xml.\n The Fyrnis model that you generate from this XML file is valid "
+    u"but may not reflect the original assembly.\n The errors have been written to the file: "
+    u"C:\\out\\Robot_error.txt.";
+
 class InventorExportFixture : public ExportFixture {
  public:
   void SetUp() override {
